@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+// Reads lines from a device in large blocks, without an allocation per line. A line ends at
+// LF, CR LF or a lone CR; the end of the device ends the last line.
+class cLettoreRighe {
+public:
+    explicit cLettoreRighe(QIODevice& dispositivo, qsizetype blocco = 1 << 20);
+
+    // The next line without its end, valid until the next call; false at the end.
+    bool Prossima(QByteArrayView& riga);
+    qint64 NumeroRiga() const { return m_numero; } // 1 for the first line
+
+private:
+    bool Riempi();
+
+    QIODevice& m_dispositivo;
+    QByteArray m_blocco;
+    qsizetype m_pos = 0;
+    qsizetype m_len = 0;
+    QByteArray m_riporto; // a line that runs across blocks
+    bool m_crInSospeso = false;
+    bool m_finito = false;
+    qint64 m_numero = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// Leading and trailing blanks removed; other white space (tabs, line breaks) stays.
+QString TrimBlanks(const QString& s);
+QStringView TrimBlanks(QStringView s);
+QByteArrayView TrimBlanksDestra(QByteArrayView s); // trailing blanks only
+
+// A whole number written in decimal: optional blanks around, optional sign, digits only,
+// within 32 bits. Anything else does not convert.
+bool InteroDecimale(QStringView testo, qint32& valore);
+bool InteroDecimale(QByteArrayView testo, qint32& valore);

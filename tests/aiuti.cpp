@@ -1,0 +1,43 @@
+#include "aiuti.h"
+
+#include "bank/modencoding.h"
+#include "bank/testo1252.h"
+#include "common/cartella.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace Aiuti {
+
+QByteArray RigaBanca(const QString& tag, const QString& carico) {
+    static const QStringList codificati = {"QD:", "R1:", "R2:", "R3:", "R4:", "R5:", "HI:", "LE:", "NO:", "IM:"};
+    const QByteArray byte = AWindows1252(carico);
+    return tag.toLatin1() + (codificati.contains(tag) ? ModEncoding::Encode(byte) : byte);
+}
+
+QByteArray Banca(const QStringList& righe) {
+    QByteArray b;
+    for (const QString& r : righe)
+        b += RigaBanca(r.left(3), r.mid(3)) + "\r\n";
+    return b;
+}
+
+bool ScriviFile(const QString& percorso, const QByteArray& contenuto) {
+    QFile f(percorso);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(contenuto) == contenuto.size();
+}
+
+QByteArray LeggiFile(const QString& percorso) {
+    QFile f(percorso);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+cCartellaProva::cCartellaProva() { ImpostaCartellaProgramma(m_dir.path()); }
+cCartellaProva::~cCartellaProva() { ImpostaCartellaProgramma(QString()); }
+
+QString Programma(const QString& nome) {
+    const QByteArray bin = qgetenv("TQ_BIN");
+    return (bin.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(bin)) + '/' + nome;
+}
+
+} // namespace Aiuti

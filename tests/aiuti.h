@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Test helpers: bank fixtures written the way the bank tool writes them.
+namespace Aiuti {
+
+// One bank line in the installed form: Windows-1252, the payload of an encoded tag encoded.
+QByteArray RigaBanca(const QString& tag, const QString& carico);
+
+// A whole bank from source-like lines ("QD:Testo"), each ended by CR LF.
+QByteArray Banca(const QStringList& righe);
+bool ScriviFile(const QString& percorso, const QByteArray& contenuto);
+QByteArray LeggiFile(const QString& percorso);
+
+// A temporary program folder that the core uses for the length of a test.
+class cCartellaProva {
+public:
+    cCartellaProva();
+    ~cCartellaProva();
+    QString Percorso(const QString& nome) const { return m_dir.filePath(nome); }
+    bool Valida() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A path to a program built beside the tests.
+QString Programma(const QString& nome);
+
+} // namespace Aiuti

@@ -1,0 +1,183 @@
+// The bank tool's command-line contract.
+#include "aiuti.h"
+
+#include "bank/cdocumento.h"
+
+#include <QProcess>
+#include <QtTest>
+
+using namespace Aiuti;
+
+namespace {
+struct Esito {
+    int codice = -1;
+    QString uscita;
+    QString errori;
+};
+
+Esito tqbanca(const QStringList& argomenti) {
+    QProcess p;
+    p.start(Programma("tqbanca"), argomenti);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+const char Sorgente[] = "# Una banca di prova\n"
+                        "AM:Logica\n"
+                        "AM:Diritto è bello\n"
+                        "\n"
+                        "QI:1,1,2,3\n"
+                        "QD:Quanto fa 2 &times; 3?   \n"
+                        "HI:Perché sì… “così”\n"
+                        "R1:5\n"
+                        "R2:  6 spazi iniziali\n"
+                        "R3:6\n"
+                        "R4:€ 7\n"
+                        "   \n"
+                        "QI:2,2,9,1\n"
+                        "QD:Annullato\n"
+                        "NO:Due risposte esatte\n"
+                        "R1:a\n";
+} // namespace
+
+class TestTqbanca : public QObject {
+    Q_OBJECT
+
+private slots:
+    void compilaWritesTheInstalledForm() {
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("s.txt"), Sorgente));
+        const Esito e = tqbanca({"compila", c.Percorso("s.txt"), c.Percorso("b.bin")});
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.errori, QString());
+        const QByteArray banca = LeggiFile(c.Percorso("b.bin"));
+        QVERIFY(banca.startsWith("AM:Logica\r\nAM:Diritto \xe8 bello\r\nQI:1,1,2,3\r\nQD:"));
+        QVERIFY(banca.endsWith("\r\n"));
+        QVERIFY(!banca.contains("\n\n"));
+        cDocumento doc;
+        doc.LoadFromText(c.Percorso("b.bin"));
+        QCOMPARE(doc.Quesiti()->Count(), 2);
+        const auto q = doc.Quesiti()->Item(1);
+        QCOMPARE(q->VisualDescrizione(), QString::fromUtf8("Quanto fa 2 × 3?"));
+        QCOMPARE(q->VisualHint(), QString::fromUtf8("Perché sì... \"così\""));
+        QCOMPARE(q->VisualRisposta(4), QString::fromUtf8("€ 7"));
+        QCOMPARE(doc.Quesiti()->Item(2)->Difficolta, 9);
+    }
+
+    void roundTripIsByteIdentical() {
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("s.txt"), Sorgente));
+        QCOMPARE(tqbanca({"compila", c.Percorso("s.txt"), c.Percorso("b1.bin")}).codice, 0);
+        const Esito esportato = tqbanca({"esporta", c.Percorso("b1.bin")});
+        QCOMPARE(esportato.codice, 0);
+        QVERIFY(esportato.uscita.contains(QString::fromUtf8("\nHI:Perché sì… “così”\n")));
+        QVERIFY(esportato.uscita.contains("\nQD:Quanto fa 2 &times; 3?\n")); // padding removed
+        QVERIFY(esportato.uscita.contains("\nR2:  6 spazi iniziali\n"));
+        QVERIFY(!esportato.uscita.contains('#'));
+        QVERIFY(ScriviFile(c.Percorso("s2.txt"), esportato.uscita.toUtf8()));
+        QCOMPARE(tqbanca({"compila", c.Percorso("s2.txt"), c.Percorso("b2.bin")}).codice, 0);
+        QCOMPARE(LeggiFile(c.Percorso("b2.bin")), LeggiFile(c.Percorso("b1.bin")));
+    }
+
+    void compilaNamesEveryBadLine() {
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("s.txt"),
+                           "AM:A\nXX:ignoto\nQI:1,1,2\nQD:freccia → qui\nQI:2,1,a,1\nqd:minuscolo\nQD:ok\n"));
+        QVERIFY(ScriviFile(c.Percorso("b.bin"), "vecchia"));
+        const Esito e = tqbanca({"compila", c.Percorso("s.txt"), c.Percorso("b.bin")});
+        QCOMPARE(e.codice, 1);
+        const QStringList righe = e.errori.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(righe.size(), 6);
+        QVERIFY(righe[0].contains(": riga 2: tag sconosciuto \"XX:\""));
+        QVERIFY(righe[1].contains(": riga 3: QI:"));
+        QVERIFY(righe[2].contains(QString::fromUtf8(": riga 4: il carattere \"→\" (U+2192)")));
+        QVERIFY(righe[3].contains(": riga 5: QI:"));
+        QVERIFY(righe[4].contains(": riga 6: tag sconosciuto \"qd:\""));
+        QVERIFY(righe[5].contains("5 errori, banca non scritta"));
+        QCOMPARE(LeggiFile(c.Percorso("b.bin")), QByteArray("vecchia"));
+    }
+
+    void missingFileIsOneClearLine_data() {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::newRow("compila") << QStringList{"compila", "/nonexistent/s.txt", "/tmp/x.bin"};
+        QTest::newRow("esporta") << QStringList{"esporta", "/nonexistent/b.bin"};
+        QTest::newRow("verifica") << QStringList{"verifica", "/nonexistent/b.bin"};
+        QTest::newRow("genera into a missing folder") << QStringList{"genera", "/nonexistent/b.bin"};
+        QTest::newRow("bad option value") << QStringList{"genera", "--quesiti", "molti", "/tmp/x.bin"};
+        QTest::newRow("unknown command") << QStringList{"balla"};
+    }
+    void missingFileIsOneClearLine() {
+        QFETCH(QStringList, argomenti);
+        const Esito e = tqbanca(argomenti);
+        QCOMPARE(e.codice, 1);
+        QVERIFY(e.errori.startsWith("tqbanca: "));
+        QVERIFY(e.uscita.isEmpty());
+    }
+
+    void verificaReportsEveryProblem() {
+        cCartellaProva c;
+        QByteArray banca = Banca({"AM:A", "AM:a", "NR:4", "QI:1,1,2,5", "QD:x", "AM:B", "QI:1,3,4,1", "QI:2,1", "QI:3,x,1,1"});
+        banca += "R1:NONVALIDO\r\nzz\r\n";
+        QVERIFY(ScriviFile(c.Percorso("b.bin"), banca));
+        const Esito e = tqbanca({"verifica", c.Percorso("b.bin")});
+        QCOMPARE(e.codice, 1);
+        const QStringList righe = e.uscita.split('\n', Qt::SkipEmptyParts);
+        const QStringList attese = {
+            "riga 2: argomento \"a\" già presente",
+            "riga 4: QI: risposta corretta 5 fuori da 1..4",
+            "riga 6: argomento fuori dal blocco iniziale degli argomenti",
+            "riga 7: QI: argomento 3 fuori da 1..2",
+            QString::fromUtf8("riga 7: QI: difficoltà 4 non è 1, 2, 3 o 9"),
+            "riga 7: QI: numero di gazzetta 1 già usato alla riga 4",
+            QString::fromUtf8("riga 8: QI: vuole quattro campi (gazzetta,argomento,difficoltà,risposta corretta)"),
+            QString::fromUtf8("riga 9: QI: argomento non è un numero intero"),
+            "riga 10: R1: testo codificato non fatto di gruppi interi dell'alfabeto",
+            "riga 11: tag sconosciuto \"zz\"",
+        };
+        QCOMPARE(righe.mid(0, attese.size()), attese);
+        QCOMPARE(righe.size(), attese.size() + 1);
+        QVERIFY(righe.last().endsWith(": 4 quesiti, 2 argomenti, 4 risposte per quesito, 10 problemi"));
+    }
+
+    void generaWritesCleanBanks_data() {
+        QTest::addColumn<QStringList>("opzioni");
+        QTest::addColumn<int>("quesiti");
+        QTest::addColumn<int>("risposte");
+        QTest::newRow("defaults") << QStringList{} << 1000 << 4;
+        QTest::newRow("five answers") << QStringList{"--quesiti", "500", "--argomenti", "3", "--risposte", "5"} << 500
+                                      << 5;
+        QTest::newRow("empty") << QStringList{"--quesiti", "0"} << 0 << 4;
+    }
+    void generaWritesCleanBanks() {
+        QFETCH(QStringList, opzioni);
+        QFETCH(int, quesiti);
+        QFETCH(int, risposte);
+        cCartellaProva c;
+        QCOMPARE(tqbanca(QStringList{"genera"} + opzioni + QStringList{c.Percorso("g.bin")}).codice, 0);
+        const Esito e = tqbanca({"verifica", c.Percorso("g.bin")});
+        QCOMPARE(e.codice, 0);
+        cDocumento doc;
+        doc.LoadFromText(c.Percorso("g.bin"));
+        QCOMPARE(doc.Quesiti()->Count(), quesiti);
+        QCOMPARE(doc.NumRisposte(), risposte);
+        if (quesiti < 500)
+            return;
+        int annullati = 0, brani = 0, immagini = 0;
+        for (const auto& q : *doc.Quesiti()) {
+            annullati += q->Difficolta == 9;
+            brani += !q->Brano().isEmpty();
+            immagini += !q->Immagine().isEmpty();
+            QVERIFY(!q->VisualRisposta(risposte).isEmpty());
+        }
+        QVERIFY(annullati > 0 && annullati < quesiti / 30);
+        QVERIFY(brani > 0);
+        QVERIFY(immagini > 0);
+        // The same seed gives the same bank.
+        QCOMPARE(tqbanca(QStringList{"genera"} + opzioni + QStringList{c.Percorso("h.bin")}).codice, 0);
+        QCOMPARE(LeggiFile(c.Percorso("h.bin")), LeggiFile(c.Percorso("g.bin")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTqbanca)
+#include "tst_tqbanca.moc"

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QStringList>
+
+// Buffered UTF-8 output on a standard stream.
+class cUscita {
+public:
+    explicit cUscita(FILE* flusso);
+    ~cUscita();
+    cUscita& operator<<(QByteArrayView testo);
+    cUscita& operator<<(const QByteArray& testo) { return *this << QByteArrayView(testo); }
+    cUscita& operator<<(const QString& testo) { return *this << QByteArrayView(testo.toUtf8()); }
+    cUscita& operator<<(const char* testo) { return *this << QByteArrayView(testo); }
+    cUscita& operator<<(qint64 n) { return *this << QByteArrayView(QByteArray::number(n)); }
+    void Svuota();
+
+private:
+    QFile m_file;
+    QByteArray m_buffer;
+};
+
+cUscita& Esito();  // standard output
+cUscita& Errori(); // standard error
+
+// Each command takes its arguments after the command word and returns the exit code.
+int Compila(const QStringList& argomenti);
+int Esporta(const QStringList& argomenti);
+int Verifica(const QStringList& argomenti);
+int Genera(const QStringList& argomenti);
+int Estrai(const QStringList& argomenti);
+int Statistiche(const QStringList& argomenti);
+
+// The words and "--name value" options of a command line. Read() prints a clear line on
+// standard error and returns false for an unknown option or a missing value.
+struct cOpzioni {
+    QStringList parole;
+    QHash<QString, QString> valori; // flags map to an empty value
+
+    bool Leggi(const QStringList& argomenti, const QStringList& conValore, const QStringList& senzaValore);
+    bool Presente(const QString& nome) const { return valori.contains(nome); }
+    // The option as a whole number within [minimo, massimo], or the default when it is absent.
+    bool Intero(const QString& nome, qint64 predefinito, qint64 minimo, qint64 massimo, qint64& valore) const;
+};
+
+// The tags whose payload the bank stores encoded.
+bool TagCodificato(QByteArrayView tag);

@@ -1,0 +1,45 @@
+// tqbanca: the bank tool. Compiles bank sources, exports and checks banks, generates synthetic
+// ones, and draws tests headless exactly as the start screen does.
+#include "comandi.h"
+
+#include <QCoreApplication>
+
+namespace {
+const char Uso[] =
+    "uso: tqbanca COMANDO ...\n"
+    "  compila SORGENTE BANCA        scrive la banca dal sorgente UTF-8\n"
+    "  esporta BANCA                 stampa la banca come sorgente\n"
+    "  verifica BANCA                segnala ogni problema della banca\n"
+    "  genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n"
+    "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
+    "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
+    "  statistiche [--cartella DIR] --banca NOME\n";
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList argomenti = app.arguments().mid(1);
+    if (argomenti.isEmpty()) {
+        Errori() << Uso;
+        return 1;
+    }
+    const QString comando = argomenti.takeFirst();
+    int esito = 1;
+    if (comando == QLatin1String("compila"))
+        esito = Compila(argomenti);
+    else if (comando == QLatin1String("esporta"))
+        esito = Esporta(argomenti);
+    else if (comando == QLatin1String("verifica"))
+        esito = Verifica(argomenti);
+    else if (comando == QLatin1String("genera"))
+        esito = Genera(argomenti);
+    else if (comando == QLatin1String("estrai"))
+        esito = Estrai(argomenti);
+    else if (comando == QLatin1String("statistiche"))
+        esito = Statistiche(argomenti);
+    else
+        Errori() << "tqbanca: comando sconosciuto \"" << comando << "\"\n" << Uso;
+    Esito().Svuota();
+    Errori().Svuota();
+    return esito;
+}
