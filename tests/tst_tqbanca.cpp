@@ -3,6 +3,8 @@
 
 #include "bank/cdocumento.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QtTest>
 
@@ -176,6 +178,73 @@ private slots:
         // The same seed gives the same bank.
         QCOMPARE(tqbanca(QStringList{"genera"} + opzioni + QStringList{c.Percorso("h.bin")}).codice, 0);
         QCOMPARE(LeggiFile(c.Percorso("h.bin")), LeggiFile(c.Percorso("g.bin")));
+    }
+
+    void estraiDrawsLikeTheStartScreen() {
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("tq_l.bin"),
+                           Banca({"AM:Uno", "AM:Due", "NR:5", "QI:11,1,2,5", "QD:a", "R5:prima<br>riga", "QI:12,2,9,1",
+                                  "QI:13,2,3,2", "R2:  due  ", "QI:14,2,1,3", "R3:tre"})));
+        const QStringList comune{"estrai", "--cartella", c.Percorso("."), "--banca", "tq_l.bin"};
+        Esito e = tqbanca(comune + QStringList{"--ordine", "3", "--risposte-in-ordine"});
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, QString("1\t11\tE\t2\tprima riga\n3\t13\tB\t3\tdue\n4\t14\tC\t1\ttre\n"));
+        QCOMPARE(LeggiFile(c.Percorso("tq_l.bin.rec")), QByteArray(80, '\0'));
+        QVERIFY(!QFile::exists(c.Percorso("tq_l.log")));
+
+        e = tqbanca(comune + QStringList{"--ordine", "3", "--argomento", "2", "--iniziale", "2", "--numero", "1",
+                                         "--risposte-in-ordine"});
+        QCOMPARE(e.uscita, QString("3\t13\tB\t3\tdue\n")); // 2 counted from the topic's start: 13
+
+        const QStringList casuale = comune + QStringList{"--seme", "42"};
+        const Esito a = tqbanca(casuale), b = tqbanca(casuale);
+        QCOMPARE(a.codice, 0);
+        QCOMPARE(a.uscita, b.uscita);
+        QCOMPARE(a.uscita.count('\n'), 3);
+
+        e = tqbanca(comune + QStringList{"--ordine", "4"});
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, QString());
+        QCOMPARE(e.errori, QString("Nessun quesito trovato per i filtri impostati!\n"));
+    }
+
+    void estraiAndStatisticheErrors_data() {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::addColumn<QString>("errore");
+        QTest::newRow("no bank") << QStringList{"estrai"} << "uso: tqbanca estrai";
+        QTest::newRow("missing folder") << QStringList{"estrai", "--cartella", "/nonexistent", "--banca", "b.bin"}
+                                        << "tqbanca: la cartella /nonexistent non esiste";
+        QTest::newRow("topic out of range") << QStringList{"estrai", "--banca", "tq_l.bin", "--argomento", "9"}
+                                            << "tqbanca: estrazione interrotta: ";
+        QTest::newRow("unopenable statistics") << QStringList{"estrai", "--banca", "rotta.bin", "--ordine", "1"}
+                                               << "tormiquestquiz: ERRORE IN ESTRAZIONE DEI QUESITI (";
+        QTest::newRow("no statistics") << QStringList{"statistiche", "--banca", "manca.bin"}
+                                       << "tqbanca: impossibile leggere ";
+    }
+    void estraiAndStatisticheErrors() {
+        QFETCH(QStringList, argomenti);
+        QFETCH(QString, errore);
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("tq_l.bin"), Banca({"AM:Uno", "QI:1,1,1,1"})));
+        QVERIFY(ScriviFile(c.Percorso("rotta.bin"), Banca({"AM:Uno", "QI:1,1,1,1"})));
+        QVERIFY(QDir(c.Percorso(".")).mkdir("rotta.bin.rec"));
+        if (!argomenti.contains("--cartella") && argomenti.size() > 1)
+            argomenti << "--cartella" << c.Percorso(".");
+        const Esito e = tqbanca(argomenti);
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith(errore), qPrintable(e.errori));
+    }
+
+    void statisticheListsEveryRecord() {
+        cCartellaProva c;
+        QByteArray rec(40, '\0');
+        rec[20] = 3;
+        rec[36] = 2;
+        rec += QByteArray("\x07", 1); // a short last record reads its missing bytes as zero
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin.rec"), rec));
+        const Esito e = tqbanca({"statistiche", "--cartella", c.Percorso("."), "--banca", "tq_d.bin"});
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, QString("1\t0\t0\t0\t0\t0\n2\t3\t0\t0\t0\t2\n3\t7\t0\t0\t0\t0\n"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "bank/testo1252.h"
 #include "common/cartella.h"
 #include "common/testo.h"
+#include "stats/crecordbase.h"
 
 #include <QFile>
 #include <string>
@@ -155,4 +156,20 @@ void cDocumento::LoadFromText(const QString& NomeFile) {
         }
     }
     corrente.Chiudi();
+}
+
+void cDocumento::InitializeRecordBase(const QString& NomeFile) const {
+    // Every step ignores its own failure, as the file is only a cache of counters to start from.
+    QFile vecchio(NomeFile);
+    if (vecchio.exists()) {
+        vecchio.setPermissions(vecchio.permissions() | QFileDevice::WriteOwner);
+        vecchio.remove();
+    }
+    cRecordBase rb;
+    if (!rb.CreateNew(NomeFile))
+        return;
+    try {
+        rb.ClearRecords(m_quesiti->Count());
+    } catch (...) {
+    }
 }

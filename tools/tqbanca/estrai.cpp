@@ -1,11 +1,115 @@
 #include "comandi.h"
 
-int Estrai(const QStringList&) {
-    Errori() << "tqbanca: estrai non ancora disponibile\n";
-    return 1;
+#include "app/modglobal.h"
+#include "bank/cquesiti.h"
+#include "common/avvisi.h"
+#include "common/cartella.h"
+#include "common/casuale.h"
+#include "common/errore.h"
+#include "compose/estrazione.h"
+#include "stats/crecordbase.h"
+
+#include <QFileInfo>
+
+namespace {
+// What the windows would show in a message box goes to standard error.
+class cAvvisiSuErrori : public IAvvisi {
+public:
+    int quanti = 0;
+    void Mostra(const QString& testo, const QString& titolo, Icona) override {
+        Errori() << titolo << ": " << QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")) << "\n";
+        ++quanti;
+    }
+};
+
+bool impostaCartella(const cOpzioni& o) {
+    if (!o.Presente("--cartella"))
+        return true;
+    const QString cartella = o.valori.value("--cartella");
+    if (!QFileInfo(cartella).isDir()) {
+        Errori() << "tqbanca: la cartella " << cartella << " non esiste\n";
+        return false;
+    }
+    ImpostaCartellaProgramma(cartella);
+    return true;
+}
+} // namespace
+
+int Estrai(const QStringList& argomenti) {
+    using namespace ModGlobal;
+    cOpzioni o;
+    if (!o.Leggi(argomenti,
+                 {"--cartella", "--banca", "--argomento", "--ordine", "--numero", "--iniziale", "--seme"},
+                 {"--risposte-in-ordine"}))
+        return 1;
+    qint64 argomento, ordine, numero, iniziale, seme;
+    if (!o.Intero("--argomento", 0, INT32_MIN, INT32_MAX, argomento) ||
+        !o.Intero("--ordine", 0, INT32_MIN, INT32_MAX, ordine) || !o.Intero("--numero", 0, INT32_MIN, INT32_MAX, numero) ||
+        !o.Intero("--iniziale", 1, INT32_MIN, INT32_MAX, iniziale) || !o.Intero("--seme", 0, 0, 0xFFFFFFFFll, seme))
+        return 1;
+    if (!o.Presente("--banca") || !o.parole.isEmpty()) {
+        Errori() << "uso: tqbanca estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N] "
+                    "[--iniziale G] [--risposte-in-ordine] [--seme S]\n";
+        return 1;
+    }
+    if (!impostaCartella(o))
+        return 1;
+    if (o.Presente("--seme"))
+        ModCasuale::FissaSeme(quint32(seme));
+    gNomeFile = o.valori.value("--banca");
+    gIDArgomento = qint32(argomento);
+    gOrdine = qint32(ordine);
+    gNumero = qint32(numero);
+    gIDIniziale = qint32(iniziale);
+    gDontMixAnswers = o.Presente("--risposte-in-ordine");
+
+    cAvvisiSuErrori avvisi;
+    ModAvvisi::Imposta(&avvisi);
+    try {
+        ModFunzioni::EstraiQuesiti();
+    } catch (const cErrore& e) {
+        Errori() << "tqbanca: estrazione interrotta: " << e.Descrizione() << "\n";
+        return 1;
+    }
+    ModAvvisi::Imposta(nullptr);
+    for (const auto& q : *gQuesiti) {
+        const qint32 c = q->RispostaCorretta;
+        const bool valida = c >= 1 && c <= 5;
+        QString risposta = valida ? q->VisualRisposta(c) : QString();
+        risposta.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+        Esito() << q->Codice << "\t" << q->IDGazzetta << "\t" << (valida ? QString(QChar(u'A' + c - 1)) : "?")
+                << "\t" << q->Difficolta << "\t" << risposta << "\n";
+    }
+    if (gQuesiti->Count() == 0)
+        Errori() << "Nessun quesito trovato per i filtri impostati!\n";
+    return avvisi.quanti == 0 ? 0 : 1;
 }
 
-int Statistiche(const QStringList&) {
-    Errori() << "tqbanca: statistiche non ancora disponibile\n";
-    return 1;
+int Statistiche(const QStringList& argomenti) {
+    cOpzioni o;
+    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {}))
+        return 1;
+    if (!o.Presente("--banca") || !o.parole.isEmpty()) {
+        Errori() << "uso: tqbanca statistiche [--cartella DIR] --banca NOME\n";
+        return 1;
+    }
+    if (!impostaCartella(o))
+        return 1;
+    ModGlobal::gNomeFile = o.valori.value("--banca");
+    const QString percorso = PercorsoProgramma(ModGlobal::NomeFileRecordBase());
+    QFile file(percorso);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Errori() << "tqbanca: impossibile leggere " << percorso << ": " << file.errorString() << "\n";
+        return 1;
+    }
+    qint32 numero = 0;
+    for (;;) {
+        const QByteArray r = file.read(cRecordSpec::Dimensione);
+        if (r.isEmpty())
+            break;
+        const cRecordSpec s = cRecordSpec::DaByte(r);
+        Esito() << ++numero << "\t" << s.nVisualizzate << "\t" << s.nTralasciate << "\t" << s.nEsatte << "\t"
+                << s.nSbagliate << "\t" << s.bnUltimoEsito << "\n";
+    }
+    return 0;
 }

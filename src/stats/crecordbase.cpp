@@ -1,0 +1,115 @@
+#include "crecordbase.h"
+
+#include "common/errore.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+cRecordSpec cRecordSpec::DaByte(QByteArrayView byte) {
+    char r[Dimensione] = {};
+    std::memcpy(r, byte.data(), size_t(qMin<qsizetype>(byte.size(), Dimensione)));
+    cRecordSpec s;
+    s.nVisualizzate = qFromLittleEndian<qint32>(r);
+    s.nTralasciate = qFromLittleEndian<qint32>(r + 4);
+    s.nEsatte = qFromLittleEndian<qint32>(r + 8);
+    s.nSbagliate = qFromLittleEndian<qint32>(r + 12);
+    s.bnUltimoEsito = qFromLittleEndian<qint32>(r + 16);
+    return s;
+}
+
+void cRecordSpec::InByte(char* d) const {
+    qToLittleEndian(nVisualizzate, d);
+    qToLittleEndian(nTralasciate, d + 4);
+    qToLittleEndian(nEsatte, d + 8);
+    qToLittleEndian(nSbagliate, d + 12);
+    qToLittleEndian(bnUltimoEsito, d + 16);
+}
+
+cRecordBase::~cRecordBase() { CloseRecordBase(); }
+
+bool cRecordBase::CreateNew(const QString& NewFileName) {
+    if (QFileInfo::exists(NewFileName))
+        return false;
+    return Apri(NewFileName);
+}
+
+bool cRecordBase::OpenExisting(const QString& ExistingFileName) {
+    if (!QFileInfo::exists(ExistingFileName))
+        return false;
+    return Apri(ExistingFileName);
+}
+
+bool cRecordBase::Apri(const QString& percorso) {
+    CloseRecordBase();
+    // Plain read and write: no lock, so a second handle on the same file keeps working.
+    const int h = ::open(QFile::encodeName(percorso).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (h < 0)
+        return false;
+    m_handle = h;
+    m_fileName = percorso;
+    return true;
+}
+
+void cRecordBase::CloseRecordBase() {
+    if (m_handle >= 0)
+        ::close(m_handle);
+    m_handle = -1;
+    m_fileName.clear();
+}
+
+qint64 cRecordBase::Posizione(qint32 nPosition) const {
+    if (m_handle < 0)
+        throw cErrore(cErrore::FileNonAperto());
+    if (nPosition < 1)
+        throw cErrore(QStringLiteral("Numero di record non valido"));
+    return qint64(nPosition - 1) * cRecordSpec::Dimensione;
+}
+
+cRecordSpec cRecordBase::ReadRecord(qint32 nPosition) const {
+    const qint64 pos = Posizione(nPosition);
+    char r[cRecordSpec::Dimensione];
+    ssize_t letti;
+    do
+        letti = ::pread(m_handle, r, sizeof r, off_t(pos));
+    while (letti < 0 && errno == EINTR);
+    if (letti < 0)
+        throw cErrore(QStringLiteral("Errore di lettura del file delle statistiche: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    return cRecordSpec::DaByte(QByteArrayView(r, letti));
+}
+
+void cRecordBase::WriteRecord(qint32 nPosition, const cRecordSpec& oRecord) {
+    const qint64 pos = Posizione(nPosition);
+    char r[cRecordSpec::Dimensione];
+    oRecord.InByte(r);
+    ssize_t scritti;
+    do
+        scritti = ::pwrite(m_handle, r, sizeof r, off_t(pos));
+    while (scritti < 0 && errno == EINTR);
+    if (scritti != ssize_t(sizeof r))
+        throw cErrore(QStringLiteral("Errore di scrittura del file delle statistiche: %1")
+                          .arg(QString::fromLocal8Bit(std::strerror(scritti < 0 ? errno : ENOSPC))));
+}
+
+void cRecordBase::ClearRecords(qint32 n) {
+    if (n < 1)
+        return;
+    Posizione(1);
+    static const QByteArray zeri(1 << 16, '\0');
+    const qint64 totale = qint64(n) * cRecordSpec::Dimensione;
+    for (qint64 pos = 0; pos < totale;) {
+        const ssize_t scritti = ::pwrite(m_handle, zeri.constData(), size_t(qMin<qint64>(zeri.size(), totale - pos)),
+                                         off_t(pos));
+        if (scritti < 0 && errno == EINTR)
+            continue;
+        if (scritti <= 0)
+            throw cErrore(QStringLiteral("Errore di scrittura del file delle statistiche: %1")
+                              .arg(QString::fromLocal8Bit(std::strerror(scritti < 0 ? errno : ENOSPC))));
+        pos += scritti;
+    }
+}
