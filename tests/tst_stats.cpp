@@ -65,6 +65,23 @@ private slots:
         QCOMPARE(a.ReadRecord(3).bnUltimoEsito, 1);
     }
 
+    void mappedReadsSeeWrites() {
+        cCartellaProva c;
+        const QString p = c.Percorso("s.rec");
+        cRecordBase rb, altro;
+        QVERIFY(rb.CreateNew(p));
+        rb.ClearRecords(3);
+        QVERIFY(altro.OpenExisting(p));
+        const cRecordBase::cLetturaMappata lettura(rb);
+        cRecordSpec r;
+        r.nVisualizzate = 9;
+        altro.WriteRecord(2, r);
+        rb.WriteRecord(5, r); // past the view: read back from the file
+        QCOMPARE(rb.ReadRecord(2).nVisualizzate, 9);
+        QCOMPARE(rb.ReadRecord(5).nVisualizzate, 9);
+        QCOMPARE(rb.ReadRecord(4).nVisualizzate, 0);
+    }
+
     void pastTheEnd() {
         cCartellaProva c;
         const QString p = c.Percorso("s.rec");

@@ -1,5 +1,6 @@
 #include "cdocumento.h"
 
+#include "bank/cfontetesti.h"
 #include "bank/lettorerighe.h"
 #include "bank/testo1252.h"
 #include "common/cartella.h"
@@ -7,39 +8,57 @@
 #include "stats/crecordbase.h"
 
 #include <QFile>
-#include <string>
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
 
 namespace {
 bool eTag(QByteArrayView riga, const char* tag) {
     return riga.size() >= 3 && riga[0] == tag[0] && riga[1] == tag[1] && riga[2] == tag[2];
 }
 
-// The question being read: its texts gather here and reach it in one block when it is complete.
-class QuesitoInCorso {
+// The questions of one loaded bank, allocated in blocks and owned together with the file their
+// texts are read from: every question's pointer shares the ownership of the whole deposit.
+// Blocks are 2 MB and asked to be backed by huge pages, which saves a page fault every few
+// dozen questions on large banks.
+class cDepositoQuesiti {
 public:
-    void Inizia(cQuesito* q) {
-        Chiudi();
-        m_quesito = q;
-        for (auto& t : m_testi)
-            t.clear();
+    explicit cDepositoQuesiti(const QString& percorso) : m_fonte(percorso) {}
+    ~cDepositoQuesiti() {
+        for (cQuesito* blocco : m_blocchi) {
+            for (size_t i = 0; i < PerBlocco; ++i)
+                blocco[i].~cQuesito();
+            std::free(blocco);
+        }
     }
-    void Imposta(cQuesito::Campo c, QByteArrayView testo) {
-        if (m_quesito)
-            m_testi[c].assign(testo.data(), size_t(testo.size()));
-    }
-    void Chiudi() {
-        if (!m_quesito)
-            return;
-        std::array<QByteArrayView, cQuesito::NumCampi> viste;
-        for (int i = 0; i < cQuesito::NumCampi; ++i)
-            viste[i] = QByteArrayView(m_testi[i].data(), qsizetype(m_testi[i].size()));
-        m_quesito->ImpostaTesti(viste);
-        m_quesito = nullptr;
+    cDepositoQuesiti(const cDepositoQuesiti&) = delete;
+    cDepositoQuesiti& operator=(const cDepositoQuesiti&) = delete;
+
+    const cFonteTesti* Fonte() const { return &m_fonte; }
+    cQuesito* Nuovo() {
+        if (m_usati == PerBlocco) {
+            void* memoria = std::aligned_alloc(Allineamento, DimensioneBlocco);
+            if (!memoria)
+                throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+            ::madvise(memoria, DimensioneBlocco, MADV_HUGEPAGE);
+#endif
+            cQuesito* blocco = static_cast<cQuesito*>(memoria);
+            for (size_t i = 0; i < PerBlocco; ++i)
+                new (blocco + i) cQuesito;
+            m_blocchi.push_back(blocco);
+            m_usati = 0;
+        }
+        return &m_blocchi.back()[m_usati++];
     }
 
 private:
-    cQuesito* m_quesito = nullptr;
-    std::array<std::string, cQuesito::NumCampi> m_testi; // reused: no allocation per question
+    static constexpr size_t Allineamento = size_t(2) << 20;
+    static constexpr size_t DimensioneBlocco = Allineamento;
+    static constexpr size_t PerBlocco = DimensioneBlocco / sizeof(cQuesito);
+    cFonteTesti m_fonte;
+    std::vector<cQuesito*> m_blocchi;
+    size_t m_usati = PerBlocco;
 };
 
 int campoDelTag(QByteArrayView riga) {
@@ -112,26 +131,26 @@ void cDocumento::LoadFromText(const QString& NomeFile) {
     QFile file(NomeFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return;
+    // One scan: the questions keep where their texts lie, and read them from the file on demand.
+    const auto deposito = std::make_shared<cDepositoQuesiti>(NomeFile);
     cLettoreRighe lettore(file);
-    QuesitoInCorso corrente;
+    cQuesito* corrente = nullptr;
     qint32 contatore = 0;
     QByteArrayView riga;
     while (lettore.Prossima(riga)) {
         const QByteArrayView carico = riga.size() > 3 ? riga.sliced(3) : QByteArrayView();
         const int campo = campoDelTag(riga);
         if (campo >= 0) {
-            corrente.Imposta(cQuesito::Campo(campo), carico);
+            if (corrente)
+                corrente->ImpostaDalFile(cQuesito::Campo(campo), lettore.InizioRiga() + 3,
+                                         qint32(qMin<qsizetype>(carico.size(), INT32_MAX)));
         } else if (eTag(riga, "QI:")) {
-            ++contatore;
-            cQuesito* q = nullptr;
-            try {
-                q = m_quesiti->Add(contatore).get();
-            } catch (...) {
-                // Codes are ordinals and cannot repeat; nothing else can fail here.
-            }
-            corrente.Inizia(q);
-            if (!q)
-                continue;
+            // Codes are the ordinals of the "QI:" lines, unique by construction.
+            cQuesito* q = deposito->Nuovo();
+            q->Codice = ++contatore;
+            q->ImpostaFonte(deposito->Fonte(), lettore.InizioRiga());
+            m_quesiti->AccodaUnico(std::shared_ptr<cQuesito>(deposito, q));
+            corrente = q;
             qint32* const campi[] = {&q->IDGazzetta, nullptr, &q->Difficolta, &q->RispostaCorretta};
             qsizetype inizio = 0;
             for (int i = 0; i < 4 && inizio <= carico.size(); ++i) {
@@ -155,7 +174,6 @@ void cDocumento::LoadFromText(const QString& NomeFile) {
                 SetNumRisposte(n);
         }
     }
-    corrente.Chiudi();
 }
 
 void cDocumento::InitializeRecordBase(const QString& NomeFile) const {

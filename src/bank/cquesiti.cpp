@@ -71,9 +71,7 @@ void cQuesiti::SetRisposteCorretteFix(const QString& testo) {
         const qint32 t = cifra(testo, i);
         if (q.RispostaCorretta == t || q.RispostaData == 0)
             continue;
-        const QByteArray a = q.Risposta(q.RispostaCorretta); // a letter outside A-E throws
-        q.SetRisposta(q.RispostaCorretta, q.Risposta(t));
-        q.SetRisposta(t, a);
+        q.ScambiaRisposte(q.RispostaCorretta, t); // a letter outside A-E throws
         q.RispostaCorretta = t;
     }
 }

@@ -1,5 +1,6 @@
 #include "cquesito.h"
 
+#include "bank/cfontetesti.h"
 #include "bank/modencoding.h"
 #include "bank/testo1252.h"
 #include "common/casuale.h"
@@ -17,41 +18,56 @@ cQuesito::Campo campoRisposta(qint32 lettera) {
 }
 } // namespace
 
-QByteArrayView cQuesito::Testo(Campo c) const {
-    const quint32 inizio = c == 0 ? 0 : m_fine[c - 1];
-    return QByteArrayView(m_testi).sliced(inizio, m_fine[c] - inizio);
+QByteArray cQuesito::Testo(Campo c) const {
+    if (m_nelFile & (1u << c))
+        return m_fonte ? m_fonte->Leggi(m_inizio + m_posizione[c], m_lunghezza[c]) : QByteArray();
+    return m_propri ? m_propri->mid(qsizetype(m_posizione[c]), m_lunghezza[c]) : QByteArray();
 }
 
-std::array<QByteArrayView, cQuesito::NumCampi> cQuesito::Viste() const {
-    std::array<QByteArrayView, NumCampi> viste;
-    for (int i = 0; i < NumCampi; ++i)
-        viste[i] = Testo(Campo(i));
-    return viste;
+void cQuesito::ImpostaFonte(const cFonteTesti* fonte, qint64 inizio) {
+    m_fonte = fonte;
+    m_inizio = inizio;
+}
+
+void cQuesito::ImpostaDalFile(Campo c, qint64 posizione, qint32 lunghezza) {
+    const qint64 relativa = posizione - m_inizio;
+    if (relativa < 0 || relativa > qint64(UINT32_MAX)) { // 4 GB past its question: left empty
+        ImpostaTesto(c, QByteArrayView());
+        return;
+    }
+    m_posizione[c] = quint32(relativa);
+    m_lunghezza[c] = lunghezza;
+    m_nelFile |= quint16(1u << c);
 }
 
 void cQuesito::ImpostaTesto(Campo c, QByteArrayView testo) {
-    const QByteArray vecchio = m_testi; // keeps the views (and a text taken from them) alive
-    auto viste = Viste();
-    viste[c] = testo;
-    ImpostaTesti(viste);
-}
-
-void cQuesito::ImpostaTesti(const std::array<QByteArrayView, NumCampi>& testi) {
-    qsizetype totale = 0;
-    for (const auto& t : testi)
-        totale += t.size();
-    QByteArray blocco(totale, Qt::Uninitialized);
-    quint32 pos = 0;
+    // Rebuilt each time, so that setting a text again and again never grows the block.
+    QByteArray propri;
     for (int i = 0; i < NumCampi; ++i) {
-        if (!testi[i].isEmpty())
-            std::memcpy(blocco.data() + pos, testi[i].data(), size_t(testi[i].size()));
-        pos += quint32(testi[i].size());
-        m_fine[i] = pos;
+        if (m_nelFile & (1u << i) && i != c)
+            continue;
+        const QByteArrayView t =
+            i == c ? testo : m_propri ? QByteArrayView(*m_propri).sliced(m_posizione[i], m_lunghezza[i]) : QByteArrayView();
+        const qsizetype inizio = propri.size();
+        propri.append(t);
+        m_posizione[i] = quint32(inizio);
+        m_lunghezza[i] = qint32(t.size());
     }
-    m_testi = std::move(blocco);
+    m_nelFile &= quint16(~(1u << c));
+    m_propri = propri.isEmpty() ? nullptr : std::make_unique<QByteArray>(std::move(propri));
 }
 
-QByteArray cQuesito::Risposta(qint32 Lettera) const { return Testo(campoRisposta(Lettera)).toByteArray(); }
+void cQuesito::Scambia(int a, int b) {
+    std::swap(m_posizione[a], m_posizione[b]);
+    std::swap(m_lunghezza[a], m_lunghezza[b]);
+    const bool fa = m_nelFile & (1u << a), fb = m_nelFile & (1u << b);
+    m_nelFile &= quint16(~((1u << a) | (1u << b)));
+    m_nelFile |= quint16((fb ? 1u << a : 0u) | (fa ? 1u << b : 0u));
+}
+
+void cQuesito::ScambiaRisposte(qint32 a, qint32 b) { Scambia(campoRisposta(a), campoRisposta(b)); }
+
+QByteArray cQuesito::Risposta(qint32 Lettera) const { return Testo(campoRisposta(Lettera)); }
 
 void cQuesito::SetRisposta(qint32 Lettera, QByteArrayView testo) { ImpostaTesto(campoRisposta(Lettera), testo); }
 
@@ -69,11 +85,11 @@ QString cQuesito::VisualRisposta(qint32 Lettera) const { return Visuale(campoRis
 QByteArray cQuesito::Serial() const {
     const char nul = '\0';
     QByteArray s;
-    s += QByteArray::number(Codice) + nul + Testo(CampoDescrizione).toByteArray() + nul;
+    s += QByteArray::number(Codice) + nul + Testo(CampoDescrizione) + nul;
     s += QByteArray::number(RispostaCorretta) + nul + QByteArray::number(RispostaData) + nul;
     s += QByteArray::number(Difficolta) + nul;
     for (int i = 0; i < 5; ++i)
-        s += Testo(Campo(CampoRisposta1 + i)).toByteArray() + nul;
+        s += Testo(Campo(CampoRisposta1 + i)) + nul;
     s += QByteArray::number(IDGazzetta);
     return s;
 }
@@ -111,30 +127,25 @@ void cQuesito::ShuffleAnswers(qint32 nNumRisposte) {
     const int n = qMin(nNumRisposte, 5);
     if (n < 2)
         return;
-    const QByteArray vecchio = m_testi; // keeps the views alive while the new block is built
-    const auto testi = Viste();
-    auto nuovi = testi;
-
-    // Taken answers are tracked apart from their texts, so that no text, not even a marker-like
-    // one, can keep the draw from finishing.
-    std::array<bool, 5> preso{};
+    const auto posizione = m_posizione;
+    const auto lunghezza = m_lunghezza;
+    const quint16 nelFile = m_nelFile;
     const qint32 corretta = RispostaCorretta, data = RispostaData;
+    // Position p takes an answer drawn uniformly among those not yet taken: the order that
+    // redrawing until a free answer comes up would give, in one draw, so it always finishes.
+    std::array<int, 5> liberi = {1, 2, 3, 4, 5};
     for (int p = 1; p <= n; ++p) {
-        int r = 0;
-        for (int tentativo = 0; tentativo < 1000; ++tentativo) {
-            r = (int(ModCasuale::Rnd() * 256) & 7) + 1;
-            if (r <= n && !preso[r - 1])
-                break;
-        }
-        if (r > n || preso[r - 1]) // a generator stuck on taken values: take the first free one
-            for (r = 1; preso[r - 1]; ++r) {
-            }
-        preso[r - 1] = true;
-        nuovi[CampoRisposta1 + p - 1] = testi[CampoRisposta1 + r - 1];
+        const int quanti = n - p + 1;
+        const int k = qMin(int(ModCasuale::Rnd() * float(quanti)), quanti - 1);
+        const int r = liberi[k];
+        liberi[k] = liberi[quanti - 1];
+        const int da = CampoRisposta1 + r - 1, a = CampoRisposta1 + p - 1;
+        m_posizione[a] = posizione[da];
+        m_lunghezza[a] = lunghezza[da];
+        m_nelFile = quint16((m_nelFile & ~(1u << a)) | (nelFile & (1u << da) ? 1u << a : 0u));
         if (corretta == r)
             RispostaCorretta = p;
         if (data == r)
             RispostaData = p;
     }
-    ImpostaTesti(nuovi);
 }

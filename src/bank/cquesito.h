@@ -6,9 +6,11 @@
 #include <memory>
 
 class cArgomento;
+class cFonteTesti;
 
 // One multiple-choice question. Its texts are held as the bank stores them, still encoded;
-// only the Visual* properties give text fit for display.
+// only the Visual* properties give text fit for display. A loaded question reads its texts from
+// the bank file when they are asked for.
 class cQuesito {
 public:
     enum Campo { CampoDescrizione, CampoNote, CampoBrano, CampoHint, CampoImmagine, CampoRisposta1, NumCampi = 10 };
@@ -19,11 +21,11 @@ public:
     qint32 RispostaData = 0;     // 0 = not answered
     qint32 Difficolta = 0;       // 1, 2, 3; 9 = officially annulled
 
-    QByteArray Descrizione() const { return Testo(CampoDescrizione).toByteArray(); }
-    QByteArray Brano() const { return Testo(CampoBrano).toByteArray(); }
-    QByteArray Hint() const { return Testo(CampoHint).toByteArray(); }
-    QByteArray Note() const { return Testo(CampoNote).toByteArray(); }
-    QByteArray Immagine() const { return Testo(CampoImmagine).toByteArray(); }
+    QByteArray Descrizione() const { return Testo(CampoDescrizione); }
+    QByteArray Brano() const { return Testo(CampoBrano); }
+    QByteArray Hint() const { return Testo(CampoHint); }
+    QByteArray Note() const { return Testo(CampoNote); }
+    QByteArray Immagine() const { return Testo(CampoImmagine); }
     void SetDescrizione(QByteArrayView t) { ImpostaTesto(CampoDescrizione, t); }
     void SetBrano(QByteArrayView t) { ImpostaTesto(CampoBrano, t); }
     void SetHint(QByteArrayView t) { ImpostaTesto(CampoHint, t); }
@@ -33,6 +35,8 @@ public:
     // Lettera 1..5; anything else throws cErrore (subscript out of range).
     QByteArray Risposta(qint32 Lettera) const;
     void SetRisposta(qint32 Lettera, QByteArrayView testo);
+    // The texts of two answers change places (1..5; anything else throws cErrore).
+    void ScambiaRisposte(qint32 a, qint32 b);
 
     // Display texts: decoded, converted by VisualFix, blanks stripped.
     QString VisualDescrizione() const;
@@ -55,18 +59,31 @@ public:
     // follow their texts. At most five answers take part; fewer than two change nothing.
     void ShuffleAnswers(qint32 nNumRisposte);
 
-    // Raw access to the stored texts, without copies.
-    QByteArrayView Testo(Campo c) const;
+    // The stored text, as the bank holds it.
+    QByteArray Testo(Campo c) const;
+    bool TestoVuoto(Campo c) const { return m_lunghezza[c] == 0; }
     void ImpostaTesto(Campo c, QByteArrayView testo);
-    void ImpostaTesti(const std::array<QByteArrayView, NumCampi>& testi); // all at once, sized exactly
+    // The loader's way: the text lies in the bank file at that place. The file outlives the
+    // question (both belong to the loaded bank, cDepositoQuesiti).
+    void ImpostaFonte(const cFonteTesti* fonte, qint64 inizio);
+    void ImpostaDalFile(Campo c, qint64 posizione, qint32 lunghezza);
+
+    cQuesito() = default;
+    cQuesito(const cQuesito&) = delete; // a copy could outlive the file its texts are read from
+    cQuesito& operator=(const cQuesito&) = delete;
 
 private:
-    std::array<QByteArrayView, NumCampi> Viste() const;
     QString Visuale(Campo c, bool conservaSpazi) const;
+    void Scambia(int a, int b);
 
-    // All texts in one block, field after field: one allocation per question keeps a bank of
-    // a million questions within a small multiple of its file size.
-    QByteArray m_testi;
-    std::array<quint32, NumCampi> m_fine{};
+    // Each text is a stretch either of the bank file, from the question's first line on (its bit
+    // in m_nelFile set), or of m_propri, where texts set in memory lie one after another. Kept
+    // small: a bank of a million questions holds a million of these.
+    std::array<quint32, NumCampi> m_posizione{};
+    std::array<qint32, NumCampi> m_lunghezza{};
+    quint16 m_nelFile = 0;
+    qint64 m_inizio = 0;
+    const cFonteTesti* m_fonte = nullptr;
+    std::unique_ptr<QByteArray> m_propri;
     std::shared_ptr<cArgomento> m_argomento;
 };

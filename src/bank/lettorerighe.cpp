@@ -8,6 +8,7 @@ cLettoreRighe::cLettoreRighe(QIODevice& dispositivo, qsizetype blocco)
 bool cLettoreRighe::Riempi() {
     if (m_finito)
         return false;
+    m_inizioBlocco += m_len;
     m_pos = 0;
     m_len = m_dispositivo.read(m_blocco.data(), m_blocco.size());
     if (m_len <= 0) {
@@ -34,6 +35,8 @@ bool cLettoreRighe::Prossima(QByteArrayView& riga) {
             ++m_numero;
             return true;
         }
+        if (!riportando)
+            m_inizioRiga = m_inizioBlocco + m_pos;
         const char* inizio = m_blocco.constData() + m_pos;
         const size_t resto = size_t(m_len - m_pos);
         const char* lf = static_cast<const char*>(std::memchr(inizio, '\n', resto));

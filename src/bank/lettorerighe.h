@@ -12,6 +12,7 @@ public:
     // The next line without its end, valid until the next call; false at the end.
     bool Prossima(QByteArrayView& riga);
     qint64 NumeroRiga() const { return m_numero; } // 1 for the first line
+    qint64 InizioRiga() const { return m_inizioRiga; } // byte offset of the line in the device
 
 private:
     bool Riempi();
@@ -24,4 +25,6 @@ private:
     bool m_crInSospeso = false;
     bool m_finito = false;
     qint64 m_numero = 0;
+    qint64 m_inizioBlocco = 0; // device offset of the block's first byte
+    qint64 m_inizioRiga = 0;
 };

@@ -4,26 +4,25 @@
 #include <random>
 
 namespace {
-std::mt19937& generatore() {
-    static std::mt19937 g{std::random_device{}()};
-    return g;
-}
 bool semeFisso = false;
-} // namespace
+}
 
 namespace ModCasuale {
 
-float Rnd() { return float(generatore()() >> 8) * (1.0f / 16777216.0f); }
+namespace dettaglio {
+quint64 stato = (quint64(std::random_device{}()) << 32) ^ std::random_device{}();
+}
 
 void Randomize() {
     if (semeFisso)
         return;
-    const quint32 secondi = quint32(QTime::currentTime().msecsSinceStartOfDay() / 1000);
-    generatore().seed(generatore()() ^ (secondi * 2654435761u));
+    const quint64 secondi = quint64(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+    dettaglio::stato ^= secondi * 0xD1B54A32D192ED03ull;
+    Rnd();
 }
 
 void FissaSeme(quint32 seme) {
-    generatore().seed(seme);
+    dettaglio::stato = seme;
     semeFisso = true;
 }
 

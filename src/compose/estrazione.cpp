@@ -32,6 +32,7 @@ void EstraiQuesiti() {
         gQuesiti = gQuesiti->FilterByArgomento(gDocumento->Argomenti()->Item(gIDArgomento).get());
 
     {
+        const cRecordBase::cLetturaMappata lettura(*gRecordBase);
         cTQSorter sorter;
         sorter.RecordBase = gRecordBase;
         switch (gOrdine) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 cRecordSpec cRecordSpec::DaByte(QByteArrayView byte) {
@@ -56,6 +58,7 @@ bool cRecordBase::Apri(const QString& percorso) {
 }
 
 void cRecordBase::CloseRecordBase() {
+    Smappa();
     if (m_handle >= 0)
         ::close(m_handle);
     m_handle = -1;
@@ -72,6 +75,8 @@ qint64 cRecordBase::Posizione(qint32 nPosition) const {
 
 cRecordSpec cRecordBase::ReadRecord(qint32 nPosition) const {
     const qint64 pos = Posizione(nPosition);
+    if (m_mappa && pos + cRecordSpec::Dimensione <= m_dimensioneMappa)
+        return cRecordSpec::DaByte(QByteArrayView(m_mappa + pos, cRecordSpec::Dimensione));
     char r[cRecordSpec::Dimensione];
     ssize_t letti;
     do
@@ -113,3 +118,27 @@ void cRecordBase::ClearRecords(qint32 n) {
         pos += scritti;
     }
 }
+
+void cRecordBase::Smappa() {
+    if (m_mappa)
+        ::munmap(const_cast<char*>(m_mappa), size_t(m_dimensioneMappa));
+    m_mappa = nullptr;
+    m_dimensioneMappa = 0;
+}
+
+cRecordBase::cLetturaMappata::cLetturaMappata(cRecordBase& rb) : m_rb(rb) {
+    struct stat st;
+    if (rb.m_handle < 0 || rb.m_mappa || ::fstat(rb.m_handle, &st) != 0 || st.st_size <= 0)
+        return;
+    // Only whole records are read through the view; the rest falls back to plain reads.
+    const qint64 dimensione = st.st_size / cRecordSpec::Dimensione * cRecordSpec::Dimensione;
+    if (dimensione == 0)
+        return;
+    void* m = ::mmap(nullptr, size_t(dimensione), PROT_READ, MAP_SHARED | MAP_POPULATE, rb.m_handle, 0);
+    if (m == MAP_FAILED)
+        return;
+    rb.m_mappa = static_cast<const char*>(m);
+    rb.m_dimensioneMappa = dimensione;
+}
+
+cRecordBase::cLetturaMappata::~cLetturaMappata() { m_rb.Smappa(); }

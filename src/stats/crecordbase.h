@@ -42,10 +42,27 @@ public:
     // Records 1..n all zero, written in large blocks.
     void ClearRecords(qint32 n);
 
+    // While one of these lives, reads come from a read-only view of the file: ordering a bank of a
+    // million questions then reads its records without a system call each. Writes still go to
+    // the file at once, and the view sees them.
+    class cLetturaMappata {
+    public:
+        explicit cLetturaMappata(cRecordBase& rb);
+        ~cLetturaMappata();
+        cLetturaMappata(const cLetturaMappata&) = delete;
+        cLetturaMappata& operator=(const cLetturaMappata&) = delete;
+
+    private:
+        cRecordBase& m_rb;
+    };
+
 private:
     bool Apri(const QString& percorso);
+    void Smappa();
     qint64 Posizione(qint32 nPosition) const;
 
     int m_handle = -1;
     QString m_fileName;
+    const char* m_mappa = nullptr;
+    qint64 m_dimensioneMappa = 0;
 };
