@@ -1,0 +1,134 @@
+// The two installed banks, checked mechanically as a reviewer would before reading them.
+#include "aiuti.h"
+
+#include "bank/cdocumento.h"
+#include "common/cartella.h"
+
+#include <QDir>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace Aiuti;
+
+namespace {
+struct Attese {
+    QString nome;
+    int quesiti;
+    int risposte;
+    int argomenti;
+};
+
+// Markup that the test window handles itself; anything else left after the display conversion is a fault.
+QString senzaMarkupGestito(QString t) {
+    static const QRegularExpression gestiti(QStringLiteral("</?(pre|p|tr|td)>|<table[^>]*>|</table>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return t.remove(gestiti);
+}
+} // namespace
+
+class TestBanche : public QObject {
+    Q_OBJECT
+
+    QSet<qint32> m_immagini[2];
+
+private slots:
+    void initTestCase() { ImpostaCartellaProgramma(QFileInfo(Programma("tqbanca")).absolutePath()); }
+
+    void banca_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("risposte");
+        QTest::addColumn<int>("argomenti");
+        QTest::addColumn<int>("indice");
+        QTest::newRow("D") << "tq_d.bin" << 4 << 7 << 0;
+        QTest::newRow("L") << "tq_l.bin" << 5 << 8 << 1;
+    }
+    void banca() {
+        QFETCH(QString, nome);
+        QFETCH(int, risposte);
+        QFETCH(int, argomenti);
+        QFETCH(int, indice);
+        const QString percorso = PercorsoProgramma(nome);
+        QVERIFY2(QFile::exists(percorso), qPrintable(percorso));
+
+        QProcess verifica;
+        verifica.start(Programma("tqbanca"), {"verifica", percorso});
+        QVERIFY(verifica.waitForFinished());
+        QCOMPARE(verifica.exitCode(), 0);
+
+        cDocumento doc, soloArgomenti;
+        doc.LoadFromText(percorso);
+        soloArgomenti.LoadArgomentiFromText(nome);
+        const auto& q = *doc.Quesiti();
+        QVERIFY(q.Count() >= 400);
+        QCOMPARE(doc.NumRisposte(), risposte);
+        QVERIFY(doc.Argomenti()->Count() >= argomenti);
+        QCOMPARE(soloArgomenti.Argomenti()->Count(), doc.Argomenti()->Count()); // one leading block
+
+        QSet<qint32> argomentiChiusi;
+        QHash<QByteArray, int> brani;
+        int conSpiegazione = 0, tabelle = 0, preformattati = 0, annullati = 0;
+        qint32 argomentoPrecedente = 0;
+        static const QRegularExpression entita(QStringLiteral("&[a-zA-Z0-9#]+;"));
+        static const QRegularExpression tag(QStringLiteral("(?<!<)<[a-zA-Z/]")); // "<<" is an underline
+        for (qint32 i = 1; i <= q.Count(); ++i) {
+            const auto d = q.Item(i);
+            const QString dove = QStringLiteral("%1 gazzetta %2").arg(nome).arg(d->IDGazzetta);
+            QVERIFY2(d->IDGazzetta == i, qPrintable(dove));
+            QVERIFY2(d->Argomento(), qPrintable(dove));
+            const qint32 argomento = d->Argomento()->Codice;
+            if (argomento != argomentoPrecedente) { // each topic one contiguous run
+                QVERIFY2(!argomentiChiusi.contains(argomento), qPrintable(dove));
+                argomentiChiusi.insert(argomentoPrecedente);
+                argomentoPrecedente = argomento;
+            }
+            QVERIFY2(QList<qint32>({1, 2, 3, 9}).contains(d->Difficolta), qPrintable(dove));
+            QVERIFY2(d->RispostaCorretta >= 1 && d->RispostaCorretta <= risposte, qPrintable(dove));
+            for (int r = 1; r <= 5; ++r)
+                QVERIFY2(d->VisualRisposta(r).isEmpty() == (r > risposte), qPrintable(dove));
+
+            const QStringList testi = {d->VisualDescrizione(), d->VisualBrano(), d->VisualHint(), d->VisualNote(),
+                                       d->VisualRisposta(1), d->VisualRisposta(risposte)};
+            for (const QString& t : testi) {
+                const QString resto = senzaMarkupGestito(t);
+                QVERIFY2(!resto.contains(tag) && !resto.contains(entita), qPrintable(dove + ": " + t));
+            }
+            if (argomento == 1) // shown at 26 points: one short line
+                QVERIFY2(d->VisualDescrizione().size() <= 70 && !d->VisualDescrizione().contains('\n'),
+                         qPrintable(dove));
+            conSpiegazione += !d->Hint().isEmpty();
+            annullati += d->Difficolta == 9;
+            if (d->Difficolta == 9)
+                QVERIFY2(!d->VisualNote().isEmpty(), qPrintable(dove));
+            preformattati += d->VisualDescrizione().contains("</pre>", Qt::CaseInsensitive);
+            if (d->VisualBrano().contains("</table>", Qt::CaseInsensitive)) {
+                ++tabelle;
+                QVERIFY2(d->VisualBrano().contains("<p>") && d->VisualBrano().contains("<tr>"), qPrintable(dove));
+            } else if (!d->Brano().isEmpty()) {
+                ++brani[d->Brano()];
+            }
+            if (!d->Immagine().isEmpty()) {
+                const QString gif = PercorsoProgramma(QStringLiteral("img/dom%1.gif").arg(d->IDGazzetta));
+                QVERIFY2(QImageReader(gif).canRead(), qPrintable(gif));
+                m_immagini[indice].insert(d->IDGazzetta);
+            }
+        }
+        QVERIFY2(conSpiegazione * 3 >= q.Count(), qPrintable(QString::number(conSpiegazione)));
+        QVERIFY(brani.size() >= 6);
+        for (int volte : brani)
+            QVERIFY(volte >= 3 && volte <= 5);
+        QVERIFY(m_immagini[indice].size() >= 12);
+        QVERIFY(tabelle >= 5);
+        QVERIFY(preformattati >= 5);
+        QVERIFY(annullati >= 3);
+    }
+
+    void picturesOfTheTwoBanksDoNotCollide() {
+        QVERIFY(!m_immagini[0].isEmpty() && !m_immagini[1].isEmpty());
+        QVERIFY(!m_immagini[0].intersects(m_immagini[1]));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBanche)
+#include "tst_banche.moc"
