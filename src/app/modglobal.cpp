@@ -23,6 +23,8 @@ CVGlobal* gCVGlobal = nullptr;
 std::shared_ptr<cDocumento> gDocumento;
 std::shared_ptr<cQuesiti> gQuesiti;
 std::shared_ptr<cRecordBase> gRecordBase;
+cTemi gTemi;
+std::shared_ptr<cTema> gTema;
 
 void Azzera() {
     gDescrizioneConcorso = TitoloEdizione;
@@ -36,6 +38,7 @@ void Azzera() {
     gDocumento.reset();
     gQuesiti.reset();
     gRecordBase.reset();
+    gTema.reset();
 }
 
 QString NomeFileRecordBase() { return gNomeFile + QStringLiteral(".rec"); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ctema.h"
+
 #include <QString>
 #include <memory>
 
@@ -34,6 +36,8 @@ extern CVGlobal* gCVGlobal;
 extern std::shared_ptr<cDocumento> gDocumento;
 extern std::shared_ptr<cQuesiti> gQuesiti;
 extern std::shared_ptr<cRecordBase> gRecordBase;
+extern cTemi gTemi;                  // the colour themes, built at start-up
+extern std::shared_ptr<cTema> gTema; // the theme of the running test
 
 // Back to the values at program start (tests run one process for many cases).
 void Azzera();

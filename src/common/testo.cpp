@@ -51,3 +51,21 @@ QString TrimBlanks(const QString& s) { return TrimBlanks(QStringView(s)).toStrin
 
 bool InteroDecimale(QStringView testo, qint32& valore) { return interoDecimale(testo, valore); }
 bool InteroDecimale(QByteArrayView testo, qint32& valore) { return interoDecimale(testo, valore); }
+
+bool Booleano(QStringView testo, bool& valore) {
+    const QStringView t = TrimBlanks(testo);
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        valore = true;
+        return true;
+    }
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+        valore = false;
+        return true;
+    }
+    bool ok = false;
+    const double numero = t.toDouble(&ok);
+    if (!ok)
+        return false;
+    valore = numero != 0;
+    return true;
+}

@@ -11,3 +11,6 @@ QByteArrayView TrimBlanksDestra(QByteArrayView s); // trailing blanks only
 // within 32 bits. Anything else does not convert.
 bool InteroDecimale(QStringView testo, qint32& valore);
 bool InteroDecimale(QByteArrayView testo, qint32& valore);
+
+// A boolean as text: "True" or "False" in any letter case, or a whole number (0 is false).
+bool Booleano(QStringView testo, bool& valore);

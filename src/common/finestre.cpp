@@ -1,0 +1,109 @@
+#include "finestre.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+
+namespace {
+std::function<ModFinestre::Risposta(const ModFinestre::cMessaggio&)> risponditore;
+std::function<QString(const ModFinestre::cDialogoFile&)> rispostaFile;
+std::function<void(QDialog&)> osservatore;
+} // namespace
+
+namespace ModFinestre {
+
+Risposta MsgBox(const QString& testo, const QString& titolo, Icona icona, Pulsanti pulsanti, Risposta predefinito) {
+    const cMessaggio m{testo, titolo, icona, pulsanti, predefinito};
+    if (risponditore)
+        return risponditore(m);
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(titolo);
+    box.setText(QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    switch (icona) {
+    case Icona::Informazione:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icona::Avviso:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icona::Errore:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icona::Nessuna:
+        break;
+    }
+    if (pulsanti == Pulsanti::SiNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(predefinito == Risposta::Si ? QMessageBox::Yes : QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Risposta::Si : Risposta::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Risposta::OK;
+}
+
+void ImpostaRisponditore(std::function<Risposta(const cMessaggio&)> r) { risponditore = std::move(r); }
+
+QString DialogoFile(QWidget* genitore, const cDialogoFile& d) {
+    if (rispostaFile)
+        return rispostaFile(d);
+    // "Descrizione (*.est)|*.est|" becomes the toolkit's "Descrizione (*.est)".
+    const QStringList parti = d.filtro.split(u'|');
+    QStringList filtri;
+    for (qsizetype i = 0; i + 1 < parti.size(); i += 2)
+        filtri << parti[i];
+    const QString filtro = filtri.join(QLatin1String(";;"));
+    return d.salva ? QFileDialog::getSaveFileName(genitore, d.titolo, d.nomeFile, filtro)
+                   : QFileDialog::getOpenFileName(genitore, d.titolo, d.nomeFile, filtro);
+}
+
+void ImpostaRispostaFile(std::function<QString(const cDialogoFile&)> r) { rispostaFile = std::move(r); }
+
+int EseguiDialogo(QDialog& dialogo) {
+    if (osservatore)
+        QTimer::singleShot(0, &dialogo, [&dialogo] {
+            if (osservatore)
+                osservatore(dialogo);
+        });
+    return dialogo.exec();
+}
+
+void ImpostaOsservatore(std::function<void(QDialog&)> o) { osservatore = std::move(o); }
+
+double TwipsPerPixel() {
+    const QScreen* schermo = QGuiApplication::primaryScreen();
+    const double dpi = schermo ? schermo->logicalDotsPerInchX() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+int Px(int twips) { return qRound(twips / TwipsPerPixel()); }
+int Twips(int pixel) { return qRound(pixel * TwipsPerPixel()); }
+QColor ColoreQt(Colore c) { return QColor(Rosso(c), Verde(c), Blu(c)); }
+
+} // namespace ModFinestre
+
+void cPulsante::ImpostaSfondo(Colore c) {
+    if (c == m_sfondo)
+        return;
+    m_sfondo = c;
+    QPalette p = palette();
+    p.setColor(QPalette::Button, ModFinestre::ColoreQt(c));
+    setPalette(p);
+}
+
+void cPulsante::paintEvent(QPaintEvent*) {
+    QStylePainter p(this);
+    QStyleOptionButton o;
+    initStyleOption(&o);
+    o.text.clear();
+    p.drawControl(QStyle::CE_PushButton, o);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+}

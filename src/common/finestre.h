@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/ctema.h"
+#include "common/avvisi.h"
+
+#include <QColor>
+#include <QPushButton>
+#include <QString>
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// The window library's seams: every message box, file dialog and modal window of the program goes
+// through here, so that tests can answer and observe them; and the conversions from the twips and
+// colours in which the layout is drawn.
+namespace ModFinestre {
+
+enum class Pulsanti { OK, SiNo };
+enum class Risposta { OK, Si, No };
+using Icona = IAvvisi::Icona;
+
+struct cMessaggio {
+    QString testo;
+    QString titolo;
+    Icona icona = Icona::Nessuna;
+    Pulsanti pulsanti = Pulsanti::OK;
+    Risposta predefinito = Risposta::OK;
+};
+
+// A modal message box; its answer.
+Risposta MsgBox(const QString& testo, const QString& titolo, Icona icona, Pulsanti pulsanti = Pulsanti::OK,
+                Risposta predefinito = Risposta::OK);
+// Tests: answer every message box instead of showing it (null shows them again).
+void ImpostaRisponditore(std::function<Risposta(const cMessaggio&)> risponditore);
+
+// The common file dialog. `filtro` in the form "Descrizione (*.est)|*.est|". Empty when cancelled.
+struct cDialogoFile {
+    bool salva = false;
+    QString titolo;
+    QString filtro;
+    QString nomeFile;
+};
+QString DialogoFile(QWidget* genitore, const cDialogoFile& dialogo);
+void ImpostaRispostaFile(std::function<QString(const cDialogoFile&)> risposta);
+
+// Runs one of the program's own modal windows. Tests observe each once it is shown, and close it.
+int EseguiDialogo(QDialog& dialogo);
+void ImpostaOsservatore(std::function<void(QDialog&)> osservatore);
+
+// The core's reports as message boxes.
+class cAvvisiFinestre : public IAvvisi {
+public:
+    void Mostra(const QString& testo, const QString& titolo, Icona icona) override { MsgBox(testo, titolo, icona); }
+};
+
+// 1440 twips to the inch, at the screen's logical resolution (15 twips a pixel at 96 dpi).
+double TwipsPerPixel();
+int Px(int twips);
+int Twips(int pixel);
+QColor ColoreQt(Colore c);
+
+} // namespace ModFinestre
+
+// A push button whose caption wraps to its width, as the narrow buttons of the side band need.
+// Its text stays the button's own, so screen readers read it.
+class cPulsante : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+    void ImpostaSfondo(Colore c);
+    Colore Sfondo() const { return m_sfondo; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    Colore m_sfondo = -1;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/ctema.h"
+#include "session/ctestincorso.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QPlainTextEdit;
+class QTimer;
+class QTreeWidget;
+class cPulsante;
+
+// The test window: runs the test in gQuesiti on gDocumento, gRecordBase and gTema, one
+// unanswered question at a time, and releases them when it closes. Controls carry their names
+// as object names; the arithmetic of the layout is ModLayout's, the rules cTestInCorso's.
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget* genitore = nullptr);
+    ~frmMain() override;
+
+    // Shows the start screen when the window closes; set by the application shell.
+    static std::function<void()> MostraSchermataIniziale;
+
+    const cTestInCorso& Test() const { return m_test; }
+    void ColoraRisposta(int i, int stato);
+    void RiempiTabella(const QString& testo);
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CreaControlli();
+    void Load();
+    void ProssimoQuesito(bool senzaVisualizzazione);
+    void MostraQuesito(bool senzaVisualizzazione);
+    void DaiRisposta(int indice);
+    void AggiornaTempo(bool iniziale);
+    void AggiornaErrata();
+    void RispondiDopo();
+    void LeggiBrano();
+    void MostraRispostaCorretta();
+    void AddRipetere();
+    void Salva();
+    void Completato();
+
+    void Disponi();
+    void ImpostaCaratteri();
+    int DimensioneRisposta(int i) const;
+    void ImpostaDimensioneRisposte(int punti);
+    void PosizionaTabella();
+    void ApplicaTema();
+    void Evidenzia();
+    int LarghezzaPixel() const;
+    bool TastoGestito(int tasto, Qt::KeyboardModifiers modificatori);
+
+    cTestInCorso m_test;
+    cContoAllaRovescia m_tempo;
+    int LunghezzaTesto = 0;
+    bool m_chiuso = false;
+
+    QFrame* picTop;
+    QLabel *lbLogoTQ, *lbNumero, *lbDifficolta, *lbContaRisposte;
+    QLabel* lbArgomento;
+    QLabel* lbQuesito;
+    QTreeWidget* lvTabella;
+    QPlainTextEdit* txtDomandaParte2;
+    std::array<QFrame*, 5> picBoxRisposta, picRispSide;
+    std::array<QLabel*, 5> lbLetter, lbRisposta;
+    QFrame* picSide;
+    QFrame* picStatDomanda;
+    QLabel *lbhdrVisual, *lbnVisual, *lbhdrEsatte, *lbnEsatte, *lbhdrErrate, *lbnErrate;
+    cPulsante *cmdSalva, *cmdRispDopo, *cmdLeggiBrano, *cmdRispostaCorretta;
+    QLabel *lbHdrTempo, *lbTempo;
+    QFrame* picErrata;
+    QLabel* lbDaRipetere;
+    cPulsante* cmdAddRipetere;
+    QTimer *timCountDown, *timUI;
+
+    // The colours last written to each answer box (side, letter, box, text): a colour is
+    // written only when it changes, so the highlight never repaints for nothing.
+    std::array<std::array<Colore, 4>, 5> m_colori;
+    int m_altezzaAddRipetere = 1515;
+};

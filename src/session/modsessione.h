@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Session files: an unfinished test saved as the bank, the settings, the position, the question
+// codes and the answers, and drawn again from the bank when it is resumed. Failures reach the
+// user through ModAvvisi with their own texts.
+namespace ModSessione {
+
+inline const QString Intestazione = QStringLiteral("tormiquestquiz ZUZIZA SaveFile");
+inline const QString IntestazioneVecchia = QStringLiteral("__tq_dummyZUZIZA SaveFile");
+
+// Writes gQuesiti to the file at once or not at all: an earlier file of that name stays intact
+// until the new one is complete. Reports a failure itself and returns false.
+bool SalvaSessione(const QString& percorso, qint32 posizione);
+
+// What the start screen lends to a load.
+struct cAgganci {
+    std::function<void()> LeggiDescrizioneArgomento; // gDescrizioneArgomento from the topic list
+    std::function<void()> ImpostaTemaCorrente;       // gTema from the theme list
+};
+
+enum class Esito { Caricata, NonSessione, AltraBanca, Errore };
+
+// Reads a session: on success gQuesiti holds the saved questions with their answers,
+// gPosizioneRipresa and gRisposteEsatte the resume point. Otherwise the user has been told why.
+Esito CaricaSessione(const QString& percorso, const cAgganci& agganci);
+
+} // namespace ModSessione
