@@ -459,6 +459,12 @@ void frmMain::closeEvent(QCloseEvent* e) {
         QMetaObject::invokeMethod(qApp, MostraSchermataIniziale, Qt::QueuedConnection);
 }
 
+void frmMain::MostraMassimizzata() {
+    if (const QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    showMaximized();
+}
+
 bool frmMain::TastoGestito(int tasto, Qt::KeyboardModifiers modificatori) {
     const qint32 risposte = gDocumento ? gDocumento->NumRisposte() : 4;
     const bool senza = (modificatori & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;

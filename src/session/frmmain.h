@@ -27,6 +27,8 @@ public:
     static std::function<void()> MostraSchermataIniziale;
 
     const cTestInCorso& Test() const { return m_test; }
+    // Maximised; without a window manager to do it, the window takes the screen's free area.
+    void MostraMassimizzata();
     void ColoraRisposta(int i, int stato);
     void RiempiTabella(const QString& testo);
 

@@ -1,0 +1,45 @@
+#include "aiutiui.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+cRegistroFinestre::cRegistroFinestre() {
+    ModFinestre::ImpostaRisponditore([this](const ModFinestre::cMessaggio& m) {
+        messaggi << m;
+        if (!risposte.isEmpty())
+            return risposte.takeFirst();
+        return m.pulsanti == ModFinestre::Pulsanti::SiNo ? ModFinestre::Risposta::No : ModFinestre::Risposta::OK;
+    });
+    ModFinestre::ImpostaRispostaFile([this](const ModFinestre::cDialogoFile& d) {
+        richiesteFile << d;
+        return file.isEmpty() ? QString() : file.takeFirst();
+    });
+    ModFinestre::ImpostaOsservatore([this](QDialog& d) {
+        cDialogo r{d.objectName(), d.windowTitle(), {}};
+        for (QObject* o : d.findChildren<QObject*>()) {
+            if (auto* l = qobject_cast<QLabel*>(o))
+                r.testi << l->text();
+            else if (auto* t = qobject_cast<QPlainTextEdit*>(o))
+                r.testi << t->toPlainText();
+        }
+        dialoghi << r;
+        if (suDialogo)
+            suDialogo(d);
+        if (d.isVisible())
+            QTest::keyClick(&d, Qt::Key_Escape);
+    });
+}
+
+cRegistroFinestre::~cRegistroFinestre() {
+    ModFinestre::ImpostaRisponditore(nullptr);
+    ModFinestre::ImpostaRispostaFile(nullptr);
+    ModFinestre::ImpostaOsservatore(nullptr);
+}
+
+QStringList cRegistroFinestre::Testi() const {
+    QStringList t;
+    for (const auto& m : messaggi)
+        t << m.testo;
+    return t;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/finestre.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <functional>
+
+// Answers the program's message boxes and file dialogs, and closes its modal windows, recording
+// what each showed.
+class cRegistroFinestre {
+public:
+    cRegistroFinestre();
+    ~cRegistroFinestre();
+
+    struct cDialogo {
+        QString nome;   // object name
+        QString titolo; // window title
+        QStringList testi; // label texts, then editor texts, in child order
+    };
+
+    QList<ModFinestre::cMessaggio> messaggi;
+    QList<ModFinestre::Risposta> risposte; // given in turn; then OK or No
+    QList<cDialogo> dialoghi;
+    QList<ModFinestre::cDialogoFile> richiesteFile;
+    QStringList file; // names the file dialogs return in turn; then empty (cancel)
+    // Runs on each modal window once it is shown, before it is closed with Esc.
+    std::function<void(QDialog&)> suDialogo;
+
+    QStringList Testi() const; // the texts of the message boxes
+};
