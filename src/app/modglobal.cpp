@@ -20,6 +20,7 @@ qint32 gPosizioneRipresa = 0;
 qint32 gRisposteEsatte = 0;
 
 CVGlobal* gCVGlobal = nullptr;
+cConcorsi gConcorsi;
 std::shared_ptr<cDocumento> gDocumento;
 std::shared_ptr<cQuesiti> gQuesiti;
 std::shared_ptr<cRecordBase> gRecordBase;
@@ -39,6 +40,14 @@ void Azzera() {
     gQuesiti.reset();
     gRecordBase.reset();
     gTema.reset();
+}
+
+void AggiungiConcorso(const QString& Codice, const QString& Descrizione, const QString& NomeFile) {
+    auto c = std::make_shared<cConcorso>();
+    c->Codice = Codice;
+    c->Descrizione = Descrizione;
+    c->NomeFile = NomeFile;
+    gConcorsi.push_back(c);
 }
 
 QString NomeFileRecordBase() { return gNomeFile + QStringLiteral(".rec"); }

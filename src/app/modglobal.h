@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cconcorso.h"
 #include "app/ctema.h"
 
 #include <QString>
@@ -33,6 +34,7 @@ extern qint32 gRisposteEsatte;
 
 // Shared objects.
 extern CVGlobal* gCVGlobal;
+extern cConcorsi gConcorsi; // the competitions of this edition, built at start-up
 extern std::shared_ptr<cDocumento> gDocumento;
 extern std::shared_ptr<cQuesiti> gQuesiti;
 extern std::shared_ptr<cRecordBase> gRecordBase;
@@ -41,6 +43,9 @@ extern std::shared_ptr<cTema> gTema; // the theme of the running test
 
 // Back to the values at program start (tests run one process for many cases).
 void Azzera();
+
+// Appends a competition to gConcorsi.
+void AggiungiConcorso(const QString& Codice, const QString& Descrizione, const QString& NomeFile);
 
 // The statistics file of the bank in use: gNomeFile followed by ".rec".
 QString NomeFileRecordBase();

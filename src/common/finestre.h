@@ -54,6 +54,10 @@ public:
     void Mostra(const QString& testo, const QString& titolo, Icona icona) override { MsgBox(testo, titolo, icona); }
 };
 
+// The windows name the fonts of their design; where a font is missing, the closest free one of
+// Debian's fonts-dejavu and fonts-liberation takes its place. Runs once.
+void PreparaCaratteri();
+
 // 1440 twips to the inch, at the screen's logical resolution (15 twips a pixel at 96 dpi).
 double TwipsPerPixel();
 int Px(int twips);

@@ -117,6 +117,7 @@ public:
 
 frmMain::frmMain(QWidget* genitore) : QWidget(genitore), m_test(gQuesiti, gRecordBase, gRecordErrors) {
     setObjectName(QStringLiteral("frmMain"));
+    ModFinestre::PreparaCaratteri();
     setAttribute(Qt::WA_DeleteOnClose);
     for (auto& c : m_colori)
         c.fill(-1);

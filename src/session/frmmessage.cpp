@@ -40,6 +40,7 @@ void alCentro(QWidget& w) {
 frmMessage::frmMessage(QWidget* MainForm, qint32 RispostaCorretta, qint32 RispostaData)
     : QDialog(MainForm), m_mainForm(MainForm) {
     setObjectName(QStringLiteral("frmMessage"));
+    ModFinestre::PreparaCaratteri();
     fissa(*this, 2595, 1575, QStringLiteral("Esito risposta"));
     picBand = new QFrame(this);
     picBand->setObjectName(QStringLiteral("picBand"));
@@ -91,6 +92,7 @@ void frmMessage::keyPressEvent(QKeyEvent* e) {
 
 frmBrano::frmBrano(std::shared_ptr<cQuesito> Quesito, QWidget* genitore) : QDialog(genitore) {
     setObjectName(QStringLiteral("frmBrano"));
+    ModFinestre::PreparaCaratteri();
     fissa(*this, 8745, 5340, QStringLiteral("Brano / Spiegazione"));
     txtTesto = new QPlainTextEdit(this);
     txtTesto->setObjectName(QStringLiteral("txtTesto"));
@@ -117,6 +119,7 @@ frmBrano::frmBrano(std::shared_ptr<cQuesito> Quesito, QWidget* genitore) : QDial
 
 frmImmagineDyn::frmImmagineDyn(std::shared_ptr<cQuesito> Quesito, QWidget* genitore) : QDialog(genitore) {
     setObjectName(QStringLiteral("frmImmagineDyn"));
+    ModFinestre::PreparaCaratteri();
     setWindowTitle(QStringLiteral("Immagine"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     picImg = new QLabel(this);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "common/imodalprocess.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTimer;
+
+// The start screen: the test's topic, order, number, time limit, options and theme, remembered in
+// the settings store between runs; from here a test starts, a saved one resumes, the statistics
+// open, or the program ends. The window is itself the process that draws the test.
+class frmStart : public QWidget, public IModalProcess {
+    Q_OBJECT
+public:
+    explicit frmStart(QWidget* genitore = nullptr);
+
+    // A new start screen, shown.
+    static frmStart* Mostra();
+
+    // IModalProcess: the drawing of a test.
+    QString WindowText() const override { return QStringLiteral("Estrazione quesiti in corso..."); }
+    void Execute() override;
+
+    void IniziaTest();
+    void CaricaSessione();
+    void LeggiArgomento();
+    void LeggiDescrizioneArgomento();
+    void ImpostaTemaCorrente();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void CreaControlli();
+    void RiempiListe();
+    void CaricaArgomenti(const QString& NomeFile);
+    void CaricaImpostazioni();
+    void SalvaImpostazioni();
+    void AggiornaControlli();
+    void RiavviaFinestra();
+    void Statistiche();
+    void PrimaAttivazione();
+    // Closes the window because another one takes its place; the program goes on.
+    void Sostituisci();
+
+    bool PrimaVolta = true;
+    bool NonSalvare = false;
+    bool m_sostituita = false;
+
+    QListWidget* lstArgomenti;
+    QLabel* lbArgomenti;
+    QComboBox *cbOrdine, *cbNumero, *cbTema;
+    QLineEdit* txtNumeroIniziale;
+    QLabel* lbHdrNumeroIniziale;
+    QCheckBox* ckAbilitaTempo;
+    QWidget* picBack;
+    QLineEdit *txtOre, *txtMin;
+    QCheckBox *ckDontMixAnswers, *ckRecordBad, *ckLowerCase;
+    QPushButton *cmdInizia, *cmdCarica, *cmdStatistiche, *cmdEsci;
+    QTimer* timRestarter;
+};

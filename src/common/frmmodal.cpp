@@ -1,0 +1,106 @@
+#include "frmmodal.h"
+
+#include "common/finestre.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+qint16 puntatoreSchermo = 0;
+}
+
+qint16 cMousePointer::Pointer() { return puntatoreSchermo; }
+
+void cMousePointer::SetPointer(qint16 valore) {
+    PuntatoreSalvato = puntatoreSchermo;
+    if (puntatoreSchermo != 0)
+        QGuiApplication::restoreOverrideCursor();
+    puntatoreSchermo = valore;
+    if (valore != 0)
+        QGuiApplication::setOverrideCursor(valore == 11 ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+cMousePointer::~cMousePointer() {
+    if (PuntatoreSalvato >= 0) {
+        const qint16 salvato = PuntatoreSalvato;
+        SetPointer(salvato);
+    }
+}
+
+frmModal::frmModal(IModalProcess* process, QWidget* genitore) : QDialog(genitore), Process(process) {
+    using ModFinestre::Px;
+    setObjectName(QStringLiteral("frmModal"));
+    ModFinestre::PreparaCaratteri();
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(Px(7110), Px(450));
+    lbText = new QLabel(this);
+    lbText->setObjectName(QStringLiteral("lbText"));
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(11.25);
+    f.setBold(true);
+    lbText->setFont(f);
+    lbText->setGeometry(Px(120), 0, Px(6870), Px(450));
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+
+    const QString titolo = Process ? Process->WindowCaption() : QString();
+    const QString testo = Process ? Process->WindowText() : QString();
+    setWindowTitle(titolo.isEmpty() ? QStringLiteral("Attendere prego.") : titolo);
+    lbText->setText(testo.isEmpty() ? QStringLiteral("Elaborazione in corso...") : testo);
+    cmdChiudi->hide();
+    cmdChiudi->setEnabled(false);
+    cmdAnnulla->hide();
+    cmdAnnulla->setEnabled(false);
+    if (!Process || !Process->AbortAllowed()) {
+        Puntatore = new cMousePointer;
+        Puntatore->SetWait();
+    }
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    QCoreApplication::processEvents();
+}
+
+frmModal::~frmModal() {
+    delete Puntatore; // puts the previous pointer back
+}
+
+void frmModal::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (PrimaVolta) {
+        PrimaVolta = false;
+        QTimer::singleShot(0, this, &frmModal::Attiva);
+    }
+}
+
+void frmModal::Attiva() {
+    QCoreApplication::processEvents();
+    try {
+        if (Process)
+            Process->Execute();
+    } catch (...) {
+        // The process reports its own errors; whatever escapes still ends the window.
+    }
+    m_finito = true;
+    delete Puntatore;
+    Puntatore = nullptr;
+    accept();
+}
+
+void frmModal::reject() {
+    if (m_finito)
+        QDialog::reject();
+}
+
+namespace ModFunzioni {
+void EseguiModale(IModalProcess* process) {
+    frmModal finestra(process, QApplication::activeWindow());
+    ModFinestre::EseguiDialogo(finestra);
+}
+} // namespace ModFunzioni

@@ -1,0 +1,265 @@
+#include "frmstatistiche.h"
+
+#include "app/modglobal.h"
+#include "bank/cdocumento.h"
+#include "bank/modencoding.h"
+#include "bank/testo1252.h"
+#include "common/cartella.h"
+#include "common/finestre.h"
+#include "common/frmmodal.h"
+#include "stats/crecordbase.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeWidget>
+
+using ModFinestre::Px;
+using namespace ModGlobal;
+
+namespace {
+struct cColonna {
+    const char* intestazione;
+    int larghezza; // hundredths of a millimetre
+    const char* tag; // "a": the first sort on it is ascending
+};
+const cColonna Colonne[] = {{"Codice", 1499, "a"}, {"Argomento", 2293, "a"}, {"Testo", 8114, "a"}, {"N.Vis", 1323, "d"},
+                            {"N.OK", 1323, "d"},  {"N.Err", 1323, "d"},    {"E", 617, ""}};
+
+QString seiCaratteri(qint32 n) { return QStringLiteral("%1").arg(n, 6); }
+
+// Rows sort by their texts, which right-aligned numbers make numeric.
+class cRiga : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& altra) const override {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return QString::compare(text(c), altra.text(c), Qt::CaseInsensitive) < 0;
+    }
+};
+
+QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, int x, int y) {
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(QLatin1String(nome));
+    l->move(Px(x), Px(y));
+    l->adjustSize();
+    return l;
+}
+} // namespace
+
+frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
+    setObjectName(QStringLiteral("frmStatistiche"));
+    ModFinestre::PreparaCaratteri();
+    setWindowTitle(QStringLiteral("Statistiche"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(Px(10020), Px(6990));
+
+    auto* label2 = etichetta(this, "Label2", QStringLiteral("Statistiche dell'argomento:"), 120, 210);
+    cbArgomenti = new QComboBox(this);
+    cbArgomenti->setObjectName(QStringLiteral("cbArgomenti"));
+    cbArgomenti->setGeometry(Px(2040), Px(150), Px(3675), Px(315));
+    label2->setBuddy(cbArgomenti);
+    auto* label1 = etichetta(this, "Label1",
+                             QStringLiteral("Cliccare sulle intestazioni delle colonne per cambiare l'ordinamento delle righe. "),
+                             6270, 45);
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(9);
+    f.setBold(true);
+    label1->setFont(f);
+    label1->setWordWrap(true);
+    label1->setGeometry(Px(6270), Px(45), Px(3600), Px(495));
+    QPalette p = label1->palette();
+    p.setColor(QPalette::WindowText, QColor(128, 0, 128));
+    label1->setPalette(p);
+
+    lvDomande = new QTreeWidget(this);
+    lvDomande->setObjectName(QStringLiteral("lvDomande"));
+    lvDomande->setGeometry(Px(90), Px(570), Px(9825), Px(5775));
+    lvDomande->setRootIsDecorated(false);
+    lvDomande->setUniformRowHeights(true);
+    lvDomande->setColumnCount(7);
+    QStringList intestazioni;
+    for (const auto& c : Colonne)
+        intestazioni << QLatin1String(c.intestazione);
+    lvDomande->setHeaderLabels(intestazioni);
+    const double dpi = screen() ? screen()->logicalDotsPerInchX() : 96.0;
+    for (int i = 0; i < 7; ++i)
+        lvDomande->setColumnWidth(i, qRound(Colonne[i].larghezza / 2540.0 * dpi));
+    lvDomande->header()->setSectionsClickable(true);
+    lvDomande->header()->setSortIndicatorShown(false);
+    connect(lvDomande->header(), &QHeaderView::sectionClicked, this, &frmStatistiche::ClicColonna);
+
+    auto* label4 = etichetta(this, "Label4", QStringLiteral("NB:"), 240, 6420);
+    QFont nb = label4->font();
+    nb.setBold(true);
+    nb.setUnderline(true);
+    label4->setFont(nb);
+    label4->adjustSize();
+    auto* label3 = etichetta(this, "Label3",
+                             QStringLiteral("La colonna \"E\" indica le domande a cui hai risposto almeno una volta in "
+                                            "maniera ERRATA."),
+                             630, 6420);
+    QFont f3(QStringLiteral("Arial"));
+    f3.setStyleHint(QFont::SansSerif);
+    f3.setPointSizeF(8.25);
+    f3.setBold(true);
+    label3->setFont(f3);
+    label3->setWordWrap(true);
+    label3->setGeometry(Px(630), Px(6420), Px(4035), Px(465));
+
+    cmdAzzeraRispErrate = new QPushButton(QStringLiteral("Azzera risp. errate"), this);
+    cmdAzzeraRispErrate->setObjectName(QStringLiteral("cmdAzzeraRispErrate"));
+    cmdAzzeraRispErrate->setGeometry(Px(4860), Px(6450), Px(1635), Px(435));
+    cmdAzzera = new QPushButton(QStringLiteral("Azzera statistiche"), this);
+    cmdAzzera->setObjectName(QStringLiteral("cmdAzzera"));
+    cmdAzzera->setGeometry(Px(6570), Px(6450), Px(1635), Px(435));
+    cmdChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    cmdChiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    cmdChiudi->setGeometry(Px(8280), Px(6450), Px(1635), Px(435));
+    QFont grassetto = cmdChiudi->font();
+    grassetto.setBold(true);
+    cmdChiudi->setFont(grassetto);
+    for (QPushButton* b : {cmdAzzeraRispErrate, cmdAzzera, cmdChiudi})
+        b->setAutoDefault(false);
+    connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject); // Esc presses it too
+    connect(cmdAzzera, &QPushButton::clicked, this, [this] { Azzera(Azzeramento::Statistiche); });
+    connect(cmdAzzeraRispErrate, &QPushButton::clicked, this, [this] { Azzera(Azzeramento::RisposteErrate); });
+    connect(cbArgomenti, &QComboBox::activated, this, [this](int indice) {
+        if (m_riempimento)
+            return;
+        m_argomento = indice;
+        Analizza();
+    });
+
+    m_primaAttivazione = true;
+    m_argomento = gIDArgomento;
+    m_riempimento = false;
+    RiempiArgomenti();
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+frmStatistiche::~frmStatistiche() = default;
+
+void frmStatistiche::RiempiArgomenti() {
+    m_riempimento = true;
+    cbArgomenti->clear();
+    cDocumento doc;
+    doc.LoadArgomentiFromText(gNomeFile);
+    cbArgomenti->addItem(QStringLiteral("TUTTI GLI ARGOMENTI"));
+    cbArgomenti->setCurrentIndex(0);
+    if (doc.Argomenti()->Count() >= 2)
+        for (const auto& a : *doc.Argomenti()) {
+            cbArgomenti->addItem(a->Descrizione);
+            if (a->Descrizione.compare(gDescrizioneArgomento, Qt::CaseInsensitive) == 0)
+                cbArgomenti->setCurrentIndex(cbArgomenti->count() - 1);
+        }
+    m_riempimento = false;
+}
+
+void frmStatistiche::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (m_primaAttivazione) {
+        m_primaAttivazione = false;
+        QTimer::singleShot(0, this, &frmStatistiche::Analizza);
+    }
+}
+
+void frmStatistiche::Analizza() { ModFunzioni::EseguiModale(this); }
+
+void frmStatistiche::Execute() {
+    m_statistiche = std::make_shared<cRecordBase>();
+    const bool aperto = m_statistiche->OpenExisting(PercorsoProgramma(NomeFileRecordBase()));
+    m_banca = std::make_shared<cDocumento>();
+    m_banca->LoadFromText(PercorsoProgramma(gNomeFile));
+    m_quesiti = m_banca->Quesiti();
+    if (m_argomento < 1) {
+        setWindowTitle(QStringLiteral("Statistiche di tutti gli argomenti"));
+    } else {
+        const auto argomento = m_banca->Argomenti()->Item(m_argomento);
+        m_quesiti = m_quesiti->FilterByArgomento(argomento.get());
+        setWindowTitle(QStringLiteral("Statistiche dell'argomento:  ") + argomento->Descrizione);
+    }
+
+    lvDomande->setUpdatesEnabled(false); // one redraw and one sort for the whole list
+    lvDomande->setSortingEnabled(false);
+    lvDomande->clear();
+    QList<QTreeWidgetItem*> righe;
+    righe.reserve(m_quesiti->Count());
+    const cRecordBase::cLetturaMappata lettura(*m_statistiche);
+    for (const auto& q : *m_quesiti) {
+        if (q->Difficolta == 9)
+            continue;
+        cRecordSpec r;
+        if (aperto) {
+            try {
+                r = m_statistiche->ReadRecord(q->Codice);
+            } catch (...) {
+            }
+        }
+        auto* riga = new cRiga(QStringList{
+            seiCaratteri(q->IDGazzetta), q->Argomento() ? q->Argomento()->Descrizione : QString(),
+            DaWindows1252(ModEncoding::Decode(q->Descrizione())).replace(QLatin1String("\r\n"), QLatin1String(" ")),
+            seiCaratteri(r.nVisualizzate), seiCaratteri(r.nEsatte), seiCaratteri(r.nSbagliate),
+            r.bnUltimoEsito == 2 ? QStringLiteral("X") : QString()});
+        for (int c : {0, 3, 4, 5})
+            riga->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+        riga->setTextAlignment(6, Qt::AlignCenter);
+        righe << riga;
+    }
+    lvDomande->addTopLevelItems(righe);
+    if (m_ordinata)
+        lvDomande->sortItems(m_colonnaOrdine, m_verso);
+    lvDomande->setUpdatesEnabled(true);
+}
+
+void frmStatistiche::ClicColonna(int colonna) {
+    if (colonna < 0 || colonna >= 7)
+        return;
+    if (m_ordinata && colonna == m_colonnaOrdine) {
+        m_verso = m_verso == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    } else {
+        m_verso = QByteArray(Colonne[colonna].tag).contains('a') ? Qt::AscendingOrder : Qt::DescendingOrder;
+        m_colonnaOrdine = colonna;
+        m_ordinata = true;
+    }
+    lvDomande->sortItems(m_colonnaOrdine, m_verso);
+    lvDomande->header()->setSortIndicatorShown(true);
+    lvDomande->header()->setSortIndicator(m_colonnaOrdine, m_verso);
+}
+
+void frmStatistiche::Azzera(Azzeramento tipo) {
+    // The text names the topic the window shows now.
+    const QString argomento = cbArgomenti->currentText();
+    const QString testo =
+        tipo == Azzeramento::Statistiche
+            ? QStringLiteral("Vuoi davvero azzerare tutte le statistiche di ") + argomento + QStringLiteral("?")
+            : QStringLiteral("Vuoi davvero azzerare l'elenco delle domande a cui hai risposto in maniera errata di ") +
+                  argomento + QStringLiteral("?");
+    if (ModFinestre::MsgBox(testo, QStringLiteral("Attenzione!"), ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+                            ModFinestre::Risposta::No) != ModFinestre::Risposta::Si)
+        return;
+    if (m_statistiche && m_statistiche->Initialized() && m_quesiti) {
+        try {
+            for (const auto& q : *m_quesiti) { // annulled questions too
+                if (tipo == Azzeramento::Statistiche) {
+                    m_statistiche->WriteRecord(q->Codice, cRecordSpec());
+                } else {
+                    cRecordSpec r = m_statistiche->ReadRecord(q->Codice);
+                    if (r.bnUltimoEsito == 2) {
+                        r.bnUltimoEsito = 1;
+                        m_statistiche->WriteRecord(q->Codice, r);
+                    }
+                }
+            }
+        } catch (...) {
+            // A file that cannot be written keeps its values; the list shows them as they are.
+        }
+    }
+    Analizza();
+}
