@@ -5,6 +5,7 @@
 #include <QTest>
 
 cRegistroFinestre::cRegistroFinestre() {
+    ModAvvisi::Imposta(&m_avvisi);
     ModFinestre::ImpostaRisponditore([this](const ModFinestre::cMessaggio& m) {
         messaggi << m;
         if (!risposte.isEmpty())
@@ -32,6 +33,7 @@ cRegistroFinestre::cRegistroFinestre() {
 }
 
 cRegistroFinestre::~cRegistroFinestre() {
+    ModAvvisi::Imposta(nullptr);
     ModFinestre::ImpostaRisponditore(nullptr);
     ModFinestre::ImpostaRispostaFile(nullptr);
     ModFinestre::ImpostaOsservatore(nullptr);

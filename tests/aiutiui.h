@@ -29,4 +29,7 @@ public:
     std::function<void(QDialog&)> suDialogo;
 
     QStringList Testi() const; // the texts of the message boxes
+
+private:
+    ModFinestre::cAvvisiFinestre m_avvisi; // the core's reports arrive as message boxes
 };

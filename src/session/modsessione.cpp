@@ -7,6 +7,7 @@
 #include "common/avvisi.h"
 #include "common/errore.h"
 #include "common/modlog.h"
+#include "common/salvataggio.h"
 #include "common/testo.h"
 #include "compose/estrazione.h"
 
@@ -146,10 +147,9 @@ bool SalvaSessione(const QString& percorso, qint32 posizione) {
                                    gQuesiti ? gQuesiti->RisposteDate() : QString(),
                                    gQuesiti ? gQuesiti->RisposteCorrette() : QString()};
         const QByteArray contenuto = AWindows1252(righe.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
-        if (file.write(contenuto) == contenuto.size() && file.commit())
+        file.write(contenuto);
+        if (ConfermaSalvataggio(file, descrizione))
             return true;
-        descrizione = file.errorString();
-        file.cancelWriting();
     } else {
         descrizione = file.errorString();
     }

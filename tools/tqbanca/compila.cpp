@@ -1,5 +1,7 @@
 #include "comandi.h"
 
+#include "common/salvataggio.h"
+
 #include "bank/lettorerighe.h"
 #include "bank/modencoding.h"
 #include "bank/testo1252.h"
@@ -117,8 +119,9 @@ int Compila(const QStringList& argomenti) {
         return 1;
     }
     banca.write(uscita);
-    if (!banca.commit()) {
-        Errori() << "tqbanca: impossibile scrivere " << o.parole[1] << ": " << banca.errorString() << "\n";
+    QString motivo;
+    if (!ConfermaSalvataggio(banca, motivo)) {
+        Errori() << "tqbanca: impossibile scrivere " << o.parole[1] << ": " << motivo << "\n";
         return 1;
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "comandi.h"
 
+#include "common/salvataggio.h"
+
 #include "bank/modencoding.h"
 
 #include <QSaveFile>
@@ -112,8 +114,9 @@ int Genera(const QStringList& argomenti) {
         }
     }
     banca.write(uscita);
-    if (!banca.commit()) {
-        Errori() << "tqbanca: impossibile scrivere " << o.parole[0] << ": " << banca.errorString() << "\n";
+    QString errore;
+    if (!ConfermaSalvataggio(banca, errore)) {
+        Errori() << "tqbanca: impossibile scrivere " << o.parole[0] << ": " << errore << "\n";
         return 1;
     }
     return 0;
