@@ -7,6 +7,7 @@
 #include "common/cartella.h"
 #include "common/finestre.h"
 #include "common/frmmodal.h"
+#include "common/testo.h"
 #include "stats/crecordbase.h"
 
 #include <QComboBox>
@@ -204,7 +205,7 @@ void frmStatistiche::Execute() {
         }
         auto* riga = new cRiga(QStringList{
             seiCaratteri(q->IDGazzetta), q->Argomento() ? q->Argomento()->Descrizione : QString(),
-            DaWindows1252(ModEncoding::Decode(q->Descrizione())).replace(QLatin1String("\r\n"), QLatin1String(" ")),
+            TrimBlanks(DaWindows1252(ModEncoding::Decode(q->Descrizione()))),
             seiCaratteri(r.nVisualizzate), seiCaratteri(r.nEsatte), seiCaratteri(r.nSbagliate),
             r.bnUltimoEsito == 2 ? QStringLiteral("X") : QString()});
         for (int c : {0, 3, 4, 5})
