@@ -33,15 +33,25 @@ const cColonna Colonne[] = {{"Codice", 1499, "a"}, {"Argomento", 2293, "a"}, {"T
 
 QString seiCaratteri(qint32 n) { return QStringLiteral("%1").arg(n, 6); }
 
-// Rows sort by their texts, which right-aligned numbers make numeric.
+// Rows sort by their texts, which right-aligned numbers make numeric. They keep their texts at
+// hand: asking the item for them costs a variant copy per comparison.
 class cRiga : public QTreeWidgetItem {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    explicit cRiga(const QStringList& testi) : QTreeWidgetItem(testi), m_testi(testi) {}
+    static inline int colonnaOrdine = 0;
     bool operator<(const QTreeWidgetItem& altra) const override {
-        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
-        return QString::compare(text(c), altra.text(c), Qt::CaseInsensitive) < 0;
+        const int c = colonnaOrdine;
+        return QString::compare(m_testi[c], static_cast<const cRiga&>(altra).m_testi[c], Qt::CaseInsensitive) < 0;
     }
+
+private:
+    QStringList m_testi;
 };
+
+void ordina(QTreeWidget* lista, int colonna, Qt::SortOrder verso) {
+    cRiga::colonnaOrdine = colonna;
+    lista->sortItems(colonna, verso);
+}
 
 QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, int x, int y) {
     auto* l = new QLabel(testo, genitore);
@@ -215,7 +225,7 @@ void frmStatistiche::Execute() {
     }
     lvDomande->addTopLevelItems(righe);
     if (m_ordinata)
-        lvDomande->sortItems(m_colonnaOrdine, m_verso);
+        ordina(lvDomande, m_colonnaOrdine, m_verso);
     lvDomande->setUpdatesEnabled(true);
 }
 
@@ -229,7 +239,7 @@ void frmStatistiche::ClicColonna(int colonna) {
         m_colonnaOrdine = colonna;
         m_ordinata = true;
     }
-    lvDomande->sortItems(m_colonnaOrdine, m_verso);
+    ordina(lvDomande, m_colonnaOrdine, m_verso);
     lvDomande->header()->setSortIndicatorShown(true);
     lvDomande->header()->setSortIndicator(m_colonnaOrdine, m_verso);
 }
