@@ -61,6 +61,7 @@ frmSelConcorso::frmSelConcorso(QWidget* genitore) : QDialog(genitore) {
     });
     connect(lvLista, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* riga) { Scegli(riga->text(0)); });
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmSelConcorso::reject);
+    lvLista->setFocus(); // the arrow keys pick a row at once
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }

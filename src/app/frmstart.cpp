@@ -64,10 +64,9 @@ template <typename W> W* controllo(QWidget* genitore, const char* nome, int x, i
 void sfondo(QWidget* w, Colore c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ModFinestre::ColoreQt(c));
-    p.setColor(QPalette::Button, ModFinestre::ColoreQt(c)); // what a check box fills with
     p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::ButtonText, Qt::white);
     w->setPalette(p);
+    w->setBackgroundRole(QPalette::Window); // a check box would fill with the button colour
     w->setAutoFillBackground(true);
 }
 
