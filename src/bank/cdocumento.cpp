@@ -19,16 +19,17 @@ bool eTag(QByteArrayView riga, const char* tag) {
 
 // The questions of one loaded bank, allocated in blocks and owned together with the file their
 // texts are read from: every question's pointer shares the ownership of the whole deposit.
-// Blocks are 2 MB and asked to be backed by huge pages, which saves a page fault every few
-// dozen questions on large banks.
+// After a small first block, blocks are 2 MB and asked to be backed by huge pages, which saves a
+// page fault every few dozen questions on large banks.
 class cDepositoQuesiti {
 public:
     explicit cDepositoQuesiti(const QString& percorso) : m_fonte(percorso) {}
     ~cDepositoQuesiti() {
-        for (cQuesito* blocco : m_blocchi) {
-            for (size_t i = 0; i < PerBlocco; ++i)
-                blocco[i].~cQuesito();
-            std::free(blocco);
+        for (size_t b = 0; b < m_blocchi.size(); ++b) {
+            const size_t usati = b + 1 == m_blocchi.size() ? m_usati : m_blocchi[b].capacita;
+            for (size_t i = 0; i < usati; ++i)
+                m_blocchi[b].quesiti[i].~cQuesito();
+            std::free(m_blocchi[b].quesiti);
         }
     }
     cDepositoQuesiti(const cDepositoQuesiti&) = delete;
@@ -36,29 +37,32 @@ public:
 
     const cFonteTesti* Fonte() const { return &m_fonte; }
     cQuesito* Nuovo() {
-        if (m_usati == PerBlocco) {
-            void* memoria = std::aligned_alloc(Allineamento, DimensioneBlocco);
+        if (m_blocchi.empty() || m_usati == m_blocchi.back().capacita) {
+            const bool primo = m_blocchi.empty();
+            const size_t byte = primo ? PrimoBlocco : BloccoGrande;
+            void* memoria = std::aligned_alloc(primo ? alignof(cQuesito) : BloccoGrande, byte);
             if (!memoria)
                 throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-            ::madvise(memoria, DimensioneBlocco, MADV_HUGEPAGE);
+            if (!primo)
+                ::madvise(memoria, byte, MADV_HUGEPAGE);
 #endif
-            cQuesito* blocco = static_cast<cQuesito*>(memoria);
-            for (size_t i = 0; i < PerBlocco; ++i)
-                new (blocco + i) cQuesito;
-            m_blocchi.push_back(blocco);
+            m_blocchi.push_back({static_cast<cQuesito*>(memoria), byte / sizeof(cQuesito)});
             m_usati = 0;
         }
-        return &m_blocchi.back()[m_usati++];
+        return new (m_blocchi.back().quesiti + m_usati++) cQuesito;
     }
 
 private:
-    static constexpr size_t Allineamento = size_t(2) << 20;
-    static constexpr size_t DimensioneBlocco = Allineamento;
-    static constexpr size_t PerBlocco = DimensioneBlocco / sizeof(cQuesito);
+    static constexpr size_t PrimoBlocco = 512 * sizeof(cQuesito);
+    static constexpr size_t BloccoGrande = size_t(2) << 20;
+    struct cBlocco {
+        cQuesito* quesiti;
+        size_t capacita;
+    };
     cFonteTesti m_fonte;
-    std::vector<cQuesito*> m_blocchi;
-    size_t m_usati = PerBlocco;
+    std::vector<cBlocco> m_blocchi;
+    size_t m_usati = 0;
 };
 
 int campoDelTag(QByteArrayView riga) {
