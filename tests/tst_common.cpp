@@ -5,7 +5,9 @@
 #include "common/cartella.h"
 #include "common/modlog.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFileInfo>
 #include <QtTest>
 
@@ -43,6 +45,34 @@ private slots:
         ModFunzioni::ScriviLog("DOM:y");
         QCOMPARE(LeggiFile(c.Percorso("tq_l.log")), QByteArray("DOM:perch\xe9|1\r\nDOM:x|2|0\r\n"));
         QCOMPARE(LeggiFile(c.Percorso("tq_d.log")), QByteArray("DOM:y\r\n"));
+    }
+
+    void programFolderOfAnInstalledCopy() {
+        QTemporaryDir t;
+        const QString bin = t.filePath("prefisso/bin"), condivisa = t.filePath("prefisso/share/tormiquestquiz");
+        const QString utente = t.filePath("casa/tormiquestquiz");
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(condivisa + "/img"));
+        QVERIFY(ScriviFile(condivisa + "/tq_d.bin", "banca nuova"));
+        QVERIFY(ScriviFile(condivisa + "/img/dom2.gif", "GIF"));
+        // The user's own files: an older bank, statistics, a log.
+        QVERIFY(QDir().mkpath(utente));
+        QVERIFY(ScriviFile(utente + "/tq_d.bin", "vecchia"));
+        QFile(utente + "/tq_d.bin").setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+        QVERIFY(ScriviFile(utente + "/tq_d.bin.rec", "statistiche"));
+        QVERIFY(ScriviFile(utente + "/tq_d.log", "log"));
+
+        QCOMPARE(CartellaPer(bin, utente), utente);
+        QCOMPARE(LeggiFile(utente + "/tq_d.bin"), QByteArray("banca nuova"));
+        QCOMPARE(LeggiFile(utente + "/img/dom2.gif"), QByteArray("GIF"));
+        QCOMPARE(LeggiFile(utente + "/tq_d.bin.rec"), QByteArray("statistiche"));
+        QCOMPARE(LeggiFile(utente + "/tq_d.log"), QByteArray("log"));
+        // A build or a copy of the user's own keeps everything beside the program.
+        QVERIFY(ScriviFile(bin + "/tq_l.bin", "banca"));
+        QCOMPARE(CartellaPer(bin, utente), bin);
+        // No folder of the user's: the installed one, read as it is.
+        QVERIFY(QFile::remove(bin + "/tq_l.bin"));
+        QVERIFY(ScriviFile(t.filePath("casa/file"), "un file"));
+        QCOMPARE(CartellaPer(bin, t.filePath("casa/file/tormiquestquiz")), condivisa);
     }
 
     void unwritableLogIsSilent() {
