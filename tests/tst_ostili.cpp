@@ -105,7 +105,7 @@ private slots:
         QVERIFY(!q.Item(1)->Argomento()); // "1\0" is no number
         QCOMPARE(q.Item(1)->Difficolta, 1);
         QCOMPARE(q.Item(1)->RispostaCorretta, 2);
-        QCOMPARE(q.Item(1)->VisualDescrizione(), QString());
+        QCOMPARE(q.Item(1)->VisualDescrizione(), QString(3, QChar(0))); // five unknown symbols: one group of zeros
         QCOMPARE(q.Item(2)->IDGazzetta, 0);
         QCOMPARE(q.Item(2)->Argomento()->Codice, 2);
         QCOMPARE(q.Item(3)->IDGazzetta, -5);
