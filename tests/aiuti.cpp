@@ -1,5 +1,6 @@
 #include "aiuti.h"
 
+#include "bank/cquesiti.h"
 #include "bank/modencoding.h"
 #include "bank/testo1252.h"
 #include "common/cartella.h"
@@ -34,6 +35,13 @@ QByteArray LeggiFile(const QString& percorso) {
 
 cCartellaProva::cCartellaProva() { ImpostaCartellaProgramma(m_dir.path()); }
 cCartellaProva::~cCartellaProva() { ImpostaCartellaProgramma(QString()); }
+
+QList<qint32> Codici(const cQuesiti& lista) {
+    QList<qint32> c;
+    for (const auto& q : lista)
+        c << q->Codice;
+    return c;
+}
 
 QString Programma(const QString& nome) {
     const QByteArray bin = qgetenv("TQ_BIN");

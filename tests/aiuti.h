@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class cQuesiti;
+
 // Test helpers: bank fixtures written the way the bank tool writes them.
 namespace Aiuti {
 
@@ -27,6 +29,9 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The codes of a list, in its order.
+QList<qint32> Codici(const cQuesiti& lista);
 
 // A path to a program built beside the tests.
 QString Programma(const QString& nome);

@@ -1,5 +1,14 @@
 #include "aiutiui.h"
 
+#include "app/cvglobal.h"
+#include "app/frmselconcorso.h"
+#include "app/frmstart.h"
+#include "app/impostazioni.h"
+#include "app/modglobal.h"
+#include "common/casuale.h"
+#include "session/frmmain.h"
+
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -44,4 +53,21 @@ QStringList cRegistroFinestre::Testi() const {
     for (const auto& m : messaggi)
         t << m.testo;
     return t;
+}
+
+cAmbienteFinestre::cAmbienteFinestre(quint32 seme) {
+    static CVGlobal cv;
+    cv.InitCorvale();
+    ModGlobal::Azzera();
+    ModThemes::CostruisciTemi();
+    ModImpostazioni::ImpostaFile(Impostazioni());
+    ModCasuale::FissaSeme(seme);
+}
+
+cAmbienteFinestre::~cAmbienteFinestre() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmStart*>(w) || qobject_cast<frmMain*>(w) || qobject_cast<frmSelConcorso*>(w))
+            delete w;
+    ModImpostazioni::ImpostaFile(QString());
+    ModGlobal::Azzera();
 }

@@ -2,6 +2,8 @@
 
 #include "common/finestre.h"
 
+#include "aiuti.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -32,4 +34,17 @@ public:
 
 private:
     ModFinestre::cAvvisiFinestre m_avvisi; // the core's reports arrive as message boxes
+};
+
+// What every test of the windows starts from: the globals at their start values, the themes, a
+// temporary program folder with its own settings store, the message boxes and dialogs answered.
+// Going, it closes the program's windows that are left and puts everything back.
+class cAmbienteFinestre {
+public:
+    explicit cAmbienteFinestre(quint32 seme = 1);
+    ~cAmbienteFinestre();
+
+    Aiuti::cCartellaProva cartella;
+    cRegistroFinestre registro;
+    QString Impostazioni() const { return cartella.Percorso("Tormiquest.ini"); }
 };

@@ -35,12 +35,6 @@ std::shared_ptr<cQuesiti> lista(std::initializer_list<std::array<int, 4>> quesit
     return l;
 }
 
-QList<qint32> codici(const cQuesiti& l) {
-    QList<qint32> c;
-    for (const auto& q : l)
-        c << q->Codice;
-    return c;
-}
 } // namespace
 
 class TestBank : public QObject {
@@ -241,7 +235,7 @@ private slots:
         altro->Codice = 5;
         QVERIFY_THROWS_EXCEPTION(cErrore, l->Add(9));
         QVERIFY_THROWS_EXCEPTION(cErrore, l->AddObject(altro));
-        QCOMPARE(codici(*l), (QList<qint32>{5, 9}));
+        QCOMPARE(Codici(*l), (QList<qint32>{5, 9}));
         QCOMPARE(l->ItemByCodice(5)->IDGazzetta, 1);
         // A derived list refuses duplicates just the same.
         auto derivata = l->GetFirstN(2);
@@ -293,13 +287,13 @@ private slots:
         const auto t = doc.Argomenti()->Add("T");
         l->Item(2)->SetArgomento(t);
         l->Item(4)->SetArgomento(t);
-        QCOMPARE(codici(*l->GetFirstN(3)), (QList<qint32>{1, 2, 3}));
-        QCOMPARE(codici(*l->GetFirstN(10)), (QList<qint32>{1, 2, 3, 4, 5}));
+        QCOMPARE(Codici(*l->GetFirstN(3)), (QList<qint32>{1, 2, 3}));
+        QCOMPARE(Codici(*l->GetFirstN(10)), (QList<qint32>{1, 2, 3, 4, 5}));
         QCOMPARE(l->GetFirstN(0)->Count(), 0);
-        QCOMPARE(codici(*l->EliminaQuesitiAnnullati()), (QList<qint32>{1, 3, 4, 5}));
-        QCOMPARE(codici(*l->GetRangeGazzetta(5, 0)), (QList<qint32>{3, 4, 5}));
-        QCOMPARE(codici(*l->GetRangeGazzetta(5, 7)), (QList<qint32>{3, 4}));
-        QCOMPARE(codici(*l->FilterByArgomento(t.get())), (QList<qint32>{2, 4})); // annulled kept
+        QCOMPARE(Codici(*l->EliminaQuesitiAnnullati()), (QList<qint32>{1, 3, 4, 5}));
+        QCOMPARE(Codici(*l->GetRangeGazzetta(5, 0)), (QList<qint32>{3, 4, 5}));
+        QCOMPARE(Codici(*l->GetRangeGazzetta(5, 7)), (QList<qint32>{3, 4}));
+        QCOMPARE(Codici(*l->FilterByArgomento(t.get())), (QList<qint32>{2, 4})); // annulled kept
         QCOMPARE(l->FilterByArgomento(altro.Argomenti()->Add("T").get())->Count(), 0);
         // Derived lists hold the very questions, and answer keyed look-ups.
         const auto d = l->GetRangeGazzetta(5, 0);
@@ -322,7 +316,7 @@ private slots:
         doc.LoadFromText(banca);
         QCOMPARE(doc.Argomenti()->Count(), 2);
         const auto& q = *doc.Quesiti();
-        QCOMPARE(codici(q), (QList<qint32>{1, 2, 3, 4}));
+        QCOMPARE(Codici(q), (QList<qint32>{1, 2, 3, 4}));
         QCOMPARE(q.Item(1)->IDGazzetta, 10);
         QCOMPARE(q.Item(1)->Argomento()->Descrizione, QString("Logica"));
         QCOMPARE(q.Item(1)->VisualDescrizione(), QString("seconda"));

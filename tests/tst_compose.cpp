@@ -45,12 +45,6 @@ public:
     QString GetOrder(const cQuesito& q) override { return f(q); }
 };
 
-QList<qint32> codici(const cQuesiti& l) {
-    QList<qint32> c;
-    for (const auto& q : l)
-        c << q->Codice;
-    return c;
-}
 } // namespace
 
 class TestCompose : public QObject {
@@ -77,7 +71,7 @@ class TestCompose : public QObject {
         gNumero = numero;
         gIDIniziale = iniziale;
         ModFunzioni::EstraiQuesiti();
-        return codici(*gQuesiti);
+        return Codici(*gQuesiti);
     }
 
 private slots:
@@ -142,7 +136,7 @@ private slots:
         QSet<QList<qint32>> ordini;
         for (int i = 0; i < 5; ++i) {
             const auto r = doc.Quesiti()->GetRandomized(nullptr);
-            QList<qint32> c = codici(*r);
+            QList<qint32> c = Codici(*r);
             ordini.insert(c);
             std::sort(c.begin(), c.end());
             QCOMPARE(c, (QList<qint32>{1, 2, 4, 5, 6, 7, 9, 10, 11, 12}));
@@ -163,7 +157,7 @@ private slots:
         s.f = [](const cQuesito& q) {
             return q.Codice % 2 ? QStringLiteral("00000030000000") : QStringLiteral("00000019999999");
         };
-        const QList<qint32> c = codici(*doc.Quesiti()->GetRandomized(&s));
+        const QList<qint32> c = Codici(*doc.Quesiti()->GetRandomized(&s));
         for (int i = 0; i < 6; ++i)
             QCOMPARE(c[i] % 2, 0);
         // Keys that are not digits sort as text.

@@ -68,8 +68,7 @@ public:
 class TestFinestreApp : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<cCartellaProva> m_cartella;
-    std::unique_ptr<cRegistroFinestre> m_registro;
+    std::unique_ptr<cAmbienteFinestre> m_ambiente;
     QString m_impostazioni;
 
     void scrivi(const QString& chiave, const QString& valore) { ModImpostazioni::Scrivi(chiave, valore); }
@@ -87,36 +86,15 @@ class TestFinestreApp : public QObject {
 
     template <typename T> T* figlio(QWidget* w, const char* nome) { return w->findChild<T*>(QLatin1String(nome)); }
 
-    void chiudiTutto() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmStart*>(w) || qobject_cast<frmMain*>(w) || qobject_cast<frmSelConcorso*>(w))
-                delete w;
-    }
-
 private slots:
-    void initTestCase() {
-        static CVGlobal cv;
-        cv.InitCorvale();
-    }
     void init() {
-        ModGlobal::Azzera();
-        ModThemes::CostruisciTemi();
+        m_ambiente = std::make_unique<cAmbienteFinestre>(11);
+        m_impostazioni = m_ambiente->Impostazioni();
         gConcorsi.clear();
         AggiungiConcorso("D", "Selezioni per diplomati", "tq_d.bin");
         AggiungiConcorso("L", "Selezioni per laureati", "tq_l.bin");
-        m_cartella = std::make_unique<cCartellaProva>();
-        m_impostazioni = m_cartella->Percorso("Tormiquest.ini");
-        ModImpostazioni::ImpostaFile(m_impostazioni);
-        m_registro = std::make_unique<cRegistroFinestre>();
-        ModCasuale::FissaSeme(11);
     }
-    void cleanup() {
-        chiudiTutto();
-        m_registro.reset();
-        ModImpostazioni::ImpostaFile(QString());
-        m_cartella.reset();
-        ModGlobal::Azzera();
-    }
+    void cleanup() { m_ambiente.reset(); }
 
     // --- competition window ---
     void competitionChoice_data() {
@@ -312,7 +290,7 @@ private slots:
         figlio<QPushButton>(f, "cmdInizia")->click();
         QCOMPARE(gOre, gore);
         QCOMPARE(gMinuti, gminuti);
-        QVERIFY(m_registro->messaggi.isEmpty());
+        QVERIFY(m_ambiente->registro.messaggi.isEmpty());
         QTRY_VERIFY(f.isNull());
     }
 
@@ -333,10 +311,10 @@ private slots:
         figlio<QLineEdit>(f, "txtOre")->setText(ore);
         figlio<QLineEdit>(f, "txtMin")->setText(minuti);
         figlio<QPushButton>(f, "cmdInizia")->click();
-        QCOMPARE(m_registro->Testi(), QStringList{messaggio});
-        QCOMPARE(m_registro->messaggi[0].titolo, QString("Attenzione!"));
-        QCOMPARE(m_registro->messaggi[0].icona, ModFinestre::Icona::Errore);
-        QVERIFY(m_registro->dialoghi.isEmpty()); // no test
+        QCOMPARE(m_ambiente->registro.Testi(), QStringList{messaggio});
+        QCOMPARE(m_ambiente->registro.messaggi[0].titolo, QString("Attenzione!"));
+        QCOMPARE(m_ambiente->registro.messaggi[0].icona, ModFinestre::Icona::Errore);
+        QVERIFY(m_ambiente->registro.dialoghi.isEmpty()); // no test
         QCOMPARE(figlio<QLineEdit>(f, "txtOre")->text(), ore);
         QVERIFY(!f.isNull());
     }
@@ -345,13 +323,13 @@ private slots:
         auto f = schermata();
         figlio<QCheckBox>(f, "ckDontMixAnswers")->setChecked(true);
         figlio<QPushButton>(f, "cmdInizia")->click();
-        QCOMPARE(m_registro->messaggi.size(), 1);
-        QCOMPARE(m_registro->messaggi[0].testo,
+        QCOMPARE(m_ambiente->registro.messaggi.size(), 1);
+        QCOMPARE(m_ambiente->registro.messaggi[0].testo,
                  QString::fromUtf8("Per via delle impostazioni selezionate, il livello di casualità del test sarà "
                                    "ridotto.\r\n\r\nSi vuole iniziare il test con queste impostazioni?"));
-        QCOMPARE(m_registro->messaggi[0].pulsanti, ModFinestre::Pulsanti::SiNo);
-        QCOMPARE(m_registro->messaggi[0].predefinito, ModFinestre::Risposta::No);
-        QVERIFY(m_registro->dialoghi.isEmpty());
+        QCOMPARE(m_ambiente->registro.messaggi[0].pulsanti, ModFinestre::Pulsanti::SiNo);
+        QCOMPARE(m_ambiente->registro.messaggi[0].predefinito, ModFinestre::Risposta::No);
+        QVERIFY(m_ambiente->registro.dialoghi.isEmpty());
         QVERIFY(!f.isNull() && f->isVisible());
         QVERIFY(!QFile::exists(PercorsoProgramma("tq_d.log")));
     }
@@ -362,12 +340,12 @@ private slots:
         auto* ordine = figlio<QComboBox>(f, "cbOrdine");
         ordine->setCurrentIndex(3);
         figlio<QLineEdit>(f, "txtNumeroIniziale")->setText("x");
-        m_registro->risposte << ModFinestre::Risposta::Si;
+        m_ambiente->registro.risposte << ModFinestre::Risposta::Si;
         figlio<QPushButton>(f, "cmdInizia")->click();
-        QCOMPARE(m_registro->dialoghi.size(), 1);
-        QCOMPARE(m_registro->dialoghi[0].nome, QString("frmModal"));
-        QCOMPARE(m_registro->dialoghi[0].titolo, QString("Attendere prego."));
-        QVERIFY(m_registro->dialoghi[0].testi.contains("Estrazione quesiti in corso..."));
+        QCOMPARE(m_ambiente->registro.dialoghi.size(), 1);
+        QCOMPARE(m_ambiente->registro.dialoghi[0].nome, QString("frmModal"));
+        QCOMPARE(m_ambiente->registro.dialoghi[0].titolo, QString("Attendere prego."));
+        QVERIFY(m_ambiente->registro.dialoghi[0].testi.contains("Estrazione quesiti in corso..."));
         QTRY_VERIFY(f.isNull());
         QCOMPARE(gNumero, 30);
         QCOMPARE(gIDIniziale, 1);
@@ -392,8 +370,8 @@ private slots:
         ordine->setCurrentIndex(4); // only wrong answers: none on a fresh file
         figlio<QComboBox>(f, "cbTema")->setCurrentIndex(1);
         figlio<QPushButton>(f, "cmdInizia")->click();
-        QCOMPARE(m_registro->Testi(), QStringList{"Nessun quesito trovato per i filtri impostati!"});
-        QCOMPARE(m_registro->messaggi[0].icona, ModFinestre::Icona::Avviso);
+        QCOMPARE(m_ambiente->registro.Testi(), QStringList{"Nessun quesito trovato per i filtri impostati!"});
+        QCOMPARE(m_ambiente->registro.messaggi[0].icona, ModFinestre::Icona::Avviso);
         QTRY_VERIFY(f.isNull());
         frmStart* nuova = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -427,9 +405,9 @@ private slots:
         p.lancia = lancia;
         ModFunzioni::EseguiModale(&p);
         QCOMPARE(p.esecuzioni, 1);
-        QCOMPARE(m_registro->dialoghi.size(), 1);
-        QCOMPARE(m_registro->dialoghi[0].titolo, titoloMostrato);
-        QVERIFY(m_registro->dialoghi[0].testi.contains(testoMostrato));
+        QCOMPARE(m_ambiente->registro.dialoghi.size(), 1);
+        QCOMPARE(m_ambiente->registro.dialoghi[0].titolo, titoloMostrato);
+        QVERIFY(m_ambiente->registro.dialoghi[0].testi.contains(testoMostrato));
         QCOMPARE(p.puntatori, (QList<qint16>{11, qint16(Qt::WaitCursor)})); // the hourglass while it ran
         QCOMPARE(cMousePointer::Pointer(), qint16(0));                      // and none after
         QVERIFY(!QGuiApplication::overrideCursor());

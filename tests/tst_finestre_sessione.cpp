@@ -52,8 +52,7 @@ QByteArray sessione(const QStringList& righe) { return righe.join("\r\n").toLati
 class TestFinestreSessione : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<cCartellaProva> m_cartella;
-    std::unique_ptr<cRegistroFinestre> m_registro;
+    std::unique_ptr<cAmbienteFinestre> m_ambiente;
 
     QPointer<frmStart> schermata() {
         gNomeFileConcorso = "tq_d.bin";
@@ -66,7 +65,7 @@ class TestFinestreSessione : public QObject {
     // Loads the file through the start screen's button.
     void carica(const QString& file) {
         auto f = schermata();
-        m_registro->file << file;
+        m_ambiente->registro.file << file;
         f->findChild<QPushButton*>("cmdCarica")->click();
     }
 
@@ -77,30 +76,15 @@ class TestFinestreSessione : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        static CVGlobal cv;
-        cv.InitCorvale();
-    }
     void init() {
-        ModGlobal::Azzera();
-        ModThemes::CostruisciTemi();
-        m_cartella = std::make_unique<cCartellaProva>();
-        ModImpostazioni::ImpostaFile(m_cartella->Percorso("Tormiquest.ini"));
+        m_ambiente = std::make_unique<cAmbienteFinestre>(5);
         QVERIFY(ScriviFile(PercorsoProgramma("tq_d.bin"), bancaProva()));
-        m_registro = std::make_unique<cRegistroFinestre>();
-        ModCasuale::FissaSeme(5);
         gNomeFile = "tq_d.bin";
         gRecordErrors = true;
         gPosizioneRipresa = -1;
         gIDIniziale = 1;
     }
-    void cleanup() {
-        chiudiTutto();
-        m_registro.reset();
-        ModImpostazioni::ImpostaFile(QString());
-        m_cartella.reset();
-        ModGlobal::Azzera();
-    }
+    void cleanup() { m_ambiente.reset(); }
 
     void saveAndResume() {
         gOrdine = ModFunzioni::OrdineCasuale;
@@ -114,13 +98,13 @@ private slots:
         QTest::keyClick(f, Qt::Key_A);
         QTest::keyClick(f, Qt::Key_B);
         QTest::keyClick(f, Qt::Key_F3);
-        const QString file = m_cartella->Percorso("a metà.test");
-        m_registro->file << file;
+        const QString file = m_ambiente->cartella.Percorso("a metà.test");
+        m_ambiente->registro.file << file;
         f->findChild<QPushButton*>("cmdSalva")->click();
-        QCOMPARE(m_registro->richiesteFile.size(), 1);
-        QCOMPARE(m_registro->richiesteFile[0].titolo, QString("Registra sessione"));
-        QCOMPARE(m_registro->richiesteFile[0].filtro, QString("Test in sospeso (*.test)|*.test|"));
-        QVERIFY(m_registro->richiesteFile[0].salva);
+        QCOMPARE(m_ambiente->registro.richiesteFile.size(), 1);
+        QCOMPARE(m_ambiente->registro.richiesteFile[0].titolo, QString("Registra sessione"));
+        QCOMPARE(m_ambiente->registro.richiesteFile[0].filtro, QString("Test in sospeso (*.test)|*.test|"));
+        QVERIFY(m_ambiente->registro.richiesteFile[0].salva);
         const QList<qint32> codici = [&] {
             QList<qint32> c;
             for (const auto& q : *gQuesiti)
@@ -170,9 +154,9 @@ private slots:
         gOrdine = 0;
         const QByteArray vecchia = sessione({"__tq_dummyZUZIZA SaveFile", "tq_d.bin", "2", "3",
                                              "10;8;6;9;7;", "31000", "21212"});
-        QVERIFY(ScriviFile(m_cartella->Percorso("vecchia.test"), vecchia));
-        carica(m_cartella->Percorso("vecchia.test"));
-        QVERIFY(m_registro->messaggi.isEmpty());
+        QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("vecchia.test"), vecchia));
+        carica(m_ambiente->cartella.Percorso("vecchia.test"));
+        QVERIFY(m_ambiente->registro.messaggi.isEmpty());
         QVERIFY(finestraTest());
         QList<qint32> codici;
         for (const auto& q : *gQuesiti)
@@ -218,13 +202,13 @@ private slots:
         QFETCH(QString, messaggio);
         QFETCH(QString, titolo);
         QFETCH(int, icona);
-        QVERIFY(ScriviFile(m_cartella->Percorso("s.test"), contenuto));
+        QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), contenuto));
         gOrdine = 2;
         gIDArgomento = 1;
-        carica(m_cartella->Percorso("s.test"));
-        QCOMPARE(m_registro->Testi(), QStringList{messaggio});
-        QCOMPARE(m_registro->messaggi[0].titolo, titolo);
-        QCOMPARE(int(m_registro->messaggi[0].icona), icona);
+        carica(m_ambiente->cartella.Percorso("s.test"));
+        QCOMPARE(m_ambiente->registro.Testi(), QStringList{messaggio});
+        QCOMPARE(m_ambiente->registro.messaggi[0].titolo, titolo);
+        QCOMPARE(int(m_ambiente->registro.messaggi[0].icona), icona);
         QVERIFY(!finestraTest());
         bool avvio = false;
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -237,9 +221,9 @@ private slots:
     void codesRepeatedOrMissing() {
         const QByteArray s = sessione({"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|2|0|True|False|0|0|1", "0",
                                        "3;3;99;5;", "00", "11"});
-        QVERIFY(ScriviFile(m_cartella->Percorso("s.test"), s));
-        carica(m_cartella->Percorso("s.test"));
-        QVERIFY(m_registro->messaggi.isEmpty());
+        QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
+        carica(m_ambiente->cartella.Percorso("s.test"));
+        QVERIFY(m_ambiente->registro.messaggi.isEmpty());
         QVERIFY(finestraTest());
         QCOMPARE(gQuesiti->Count(), 2); // the repeated 3 and the missing 99 are passed over
         QCOMPARE(gQuesiti->Item(1)->Codice, 3);
@@ -252,16 +236,16 @@ private slots:
     void cancelledDialogsChangeNothing() {
         auto f = schermata();
         f->findChild<QPushButton*>("cmdCarica")->click();
-        QCOMPARE(m_registro->richiesteFile.size(), 1);
-        QCOMPARE(m_registro->richiesteFile[0].titolo, QString("Selezionare la sessione da caricare"));
-        QVERIFY(!m_registro->richiesteFile[0].salva);
-        QVERIFY(m_registro->messaggi.isEmpty());
+        QCOMPARE(m_ambiente->registro.richiesteFile.size(), 1);
+        QCOMPARE(m_ambiente->registro.richiesteFile[0].titolo, QString("Selezionare la sessione da caricare"));
+        QVERIFY(!m_ambiente->registro.richiesteFile[0].salva);
+        QVERIFY(m_ambiente->registro.messaggi.isEmpty());
         QVERIFY(!f.isNull() && f->isVisible());
     }
 
     void failedSaveKeepsTheEarlierFile() {
         ModFunzioni::EstraiQuesiti();
-        const QString file = m_cartella->Percorso("buona.test");
+        const QString file = m_ambiente->cartella.Percorso("buona.test");
         QVERIFY(ScriviFile(file, "una sessione buona\r\n"));
         // A file size limit makes every write past a few bytes fail, even for root.
         std::signal(SIGXFSZ, SIG_IGN);
@@ -279,7 +263,7 @@ private slots:
         QVERIFY(registro.messaggi[0].testo.startsWith("Errore inaspettato nella registrazione della sessione: "));
         QVERIFY(registro.messaggi[0].testo.endsWith("."));
         QCOMPARE(registro.messaggi[0].titolo, QString("tormiquestquiz"));
-        QCOMPARE(QDir(m_cartella->Percorso(".")).entryList({"*.test*"}, QDir::Files), QStringList{"buona.test"});
+        QCOMPARE(QDir(m_ambiente->cartella.Percorso(".")).entryList({"*.test*"}, QDir::Files), QStringList{"buona.test"});
     }
 };
 

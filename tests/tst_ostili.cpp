@@ -43,35 +43,17 @@ QByteArray bancaProva(int quesiti = 6) {
 class TestOstili : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<cCartellaProva> m_cartella;
-    std::unique_ptr<cRegistroFinestre> m_registro;
+    std::unique_ptr<cAmbienteFinestre> m_ambiente;
 
 private slots:
-    void initTestCase() {
-        static CVGlobal cv;
-        cv.InitCorvale();
-    }
     void init() {
-        ModGlobal::Azzera();
-        ModThemes::CostruisciTemi();
-        m_cartella = std::make_unique<cCartellaProva>();
-        ModImpostazioni::ImpostaFile(m_cartella->Percorso("Tormiquest.ini"));
-        m_registro = std::make_unique<cRegistroFinestre>();
-        ModCasuale::FissaSeme(9);
+        m_ambiente = std::make_unique<cAmbienteFinestre>(9);
         gNomeFile = "tq_d.bin";
         gDontMixAnswers = true;
         gIDIniziale = 1;
         gPosizioneRipresa = -1;
     }
-    void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmMain*>(w) || qobject_cast<frmStart*>(w))
-                delete w;
-        m_registro.reset();
-        ModImpostazioni::ImpostaFile(QString());
-        m_cartella.reset();
-        ModGlobal::Azzera();
-    }
+    void cleanup() { m_ambiente.reset(); }
 
     // --- banks ---
     void bankWithA50MegabyteLine() {
@@ -119,7 +101,7 @@ private slots:
         for (int i = 0; i < 5 && f; ++i)
             QTest::keyClick(f, Qt::Key_A);
         QTRY_VERIFY(f.isNull());
-        QVERIFY(m_registro->Testi().last().startsWith("  TEST COMPLETATO!"));
+        QVERIFY(m_ambiente->registro.Testi().last().startsWith("  TEST COMPLETATO!"));
     }
 
     // --- statistics files ---
@@ -140,7 +122,7 @@ private slots:
         QTest::keyClick(f, Qt::Key_A);
         const QByteArray dopo = LeggiFile(PercorsoProgramma("tq_d.bin.rec"));
         QCOMPARE(dopo.size(), qMax(lunghezza, 20 * qMax(gQuesiti->Item(1)->Codice, gQuesiti->Item(2)->Codice)));
-        QVERIFY(m_registro->messaggi.isEmpty());
+        QVERIFY(m_ambiente->registro.messaggi.isEmpty());
     }
 
     void statisticsFileThatCannotBeUsed() {
@@ -156,7 +138,7 @@ private slots:
         QTest::keyClick(f, Qt::Key_B);
         QTest::keyClick(f, Qt::Key_A);
         QTRY_VERIFY(f.isNull());
-        QCOMPARE(m_registro->Testi().size(), 1);
+        QCOMPARE(m_ambiente->registro.Testi().size(), 1);
     }
 
     void readOnlyStatisticsFile() {
@@ -201,16 +183,16 @@ private slots:
             codici += QByteArray::number(i) + ';';
         const QByteArray s = "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" + codici +
                              "\r\n000000\r\n222222\r\n";
-        QVERIFY(ScriviFile(m_cartella->Percorso("s.test"), s));
+        QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
         QElapsedTimer t;
         t.start();
-        QCOMPARE(ModSessione::CaricaSessione(m_cartella->Percorso("s.test"), {}), ModSessione::Esito::Caricata);
+        QCOMPARE(ModSessione::CaricaSessione(m_ambiente->cartella.Percorso("s.test"), {}), ModSessione::Esito::Caricata);
         QCOMPARE(gQuesiti->Count(), 0); // the first six codes are not in the bank
         // Codes that are: the position beyond the list starts at the first unanswered question.
         const QByteArray t2 = "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" +
                               QByteArray("6;5;4;3;2;1;") + codici + "\r\n100000\r\n222222\r\n";
-        QVERIFY(ScriviFile(m_cartella->Percorso("s.test"), t2));
-        QCOMPARE(ModSessione::CaricaSessione(m_cartella->Percorso("s.test"), {}), ModSessione::Esito::Caricata);
+        QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), t2));
+        QCOMPARE(ModSessione::CaricaSessione(m_ambiente->cartella.Percorso("s.test"), {}), ModSessione::Esito::Caricata);
         QCOMPARE(gQuesiti->Count(), 6);
         QCOMPARE(gPosizioneRipresa, 998);
         QPointer<frmMain> f = new frmMain;
@@ -221,7 +203,7 @@ private slots:
     // --- settings ---
     void settingsWithGarbageInEveryKey() {
         QVERIFY(ScriviFile(PercorsoProgramma("tq_d.bin"), bancaProva()));
-        QFile ini(m_cartella->Percorso("Tormiquest.ini"));
+        QFile ini(m_ambiente->cartella.Percorso("Tormiquest.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         QByteArray spazzatura;
         for (int i = 0; i < 4096; ++i)
