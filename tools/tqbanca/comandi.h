@@ -45,5 +45,8 @@ struct cOpzioni {
     bool Intero(const QString& nome, qint64 predefinito, qint64 minimo, qint64 massimo, qint64& valore) const;
 };
 
+// Opens a file for reading in large blocks; on failure says so on standard error.
+bool ApriInLettura(QFile& file);
+
 // The tags whose payload the bank stores encoded.
 bool TagCodificato(QByteArrayView tag);

@@ -55,10 +55,8 @@ int Compila(const QStringList& argomenti) {
         return 1;
     }
     QFile sorgente(o.parole[0]);
-    if (!sorgente.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        Errori() << "tqbanca: impossibile leggere " << o.parole[0] << ": " << sorgente.errorString() << "\n";
+    if (!ApriInLettura(sorgente))
         return 1;
-    }
     QSaveFile banca(o.parole[1]);
     if (!banca.open(QIODevice::WriteOnly)) {
         Errori() << "tqbanca: impossibile scrivere " << o.parole[1] << ": " << banca.errorString() << "\n";

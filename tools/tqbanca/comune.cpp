@@ -72,3 +72,10 @@ bool TagCodificato(QByteArrayView tag) {
             return true;
     return false;
 }
+
+bool ApriInLettura(QFile& file) {
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return true;
+    Errori() << "tqbanca: impossibile leggere " << file.fileName() << ": " << file.errorString() << "\n";
+    return false;
+}

@@ -14,10 +14,8 @@ int Esporta(const QStringList& argomenti) {
         return 1;
     }
     QFile banca(o.parole[0]);
-    if (!banca.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        Errori() << "tqbanca: impossibile leggere " << o.parole[0] << ": " << banca.errorString() << "\n";
+    if (!ApriInLettura(banca))
         return 1;
-    }
     cLettoreRighe lettore(banca);
     QByteArrayView riga;
     while (lettore.Prossima(riga)) {

@@ -108,10 +108,8 @@ int Verifica(const QStringList& argomenti) {
         return 1;
     }
     QFile banca(o.parole[0]);
-    if (!banca.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        Errori() << "tqbanca: impossibile leggere " << o.parole[0] << ": " << banca.errorString() << "\n";
+    if (!ApriInLettura(banca))
         return 1;
-    }
     cVerificatore v(o.parole[0]);
     cLettoreRighe lettore(banca);
     QByteArrayView riga;
