@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const qint64 testi = t.elapsed();
     std::printf("%d righe: riempimento %lld ms, ordinamento per N.Err %lld ms, per Testo %lld ms\n",
-                lista->topLevelItemCount(), static_cast<long long>(riempimento), static_cast<long long>(ordinamento),
-                static_cast<long long>(testi));
+                lista->topLevelItemCount(), static_cast<long long>(riempimento),
+                static_cast<long long>(ordinamento), static_cast<long long>(testi));
     return finita ? 0 : 1;
 }

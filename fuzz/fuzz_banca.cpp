@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const QString percorso = cartella + QStringLiteral("/b.bin");
     {
         QFile f(percorso);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
         f.write(reinterpret_cast<const char*>(dati), qint64(n));
     }
     cDocumento doc;
@@ -26,8 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     argomenti.LoadArgomentiFromText(QStringLiteral("b.bin"));
     int mostrati = 0;
     for (const auto& q : *doc.Quesiti()) {
-        if (++mostrati > 20)
-            break;
+        if (++mostrati > 20) break;
         q->VisualDescrizione();
         q->VisualDescrizioneSaveSpaces();
         q->VisualBrano();

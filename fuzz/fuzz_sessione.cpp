@@ -12,8 +12,7 @@
 namespace {
 void scrivi(const QString& percorso, const QByteArray& dati) {
     QFile f(percorso);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(dati);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(dati);
 }
 } // namespace
 
@@ -25,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
         // Six questions in two topics; the texts need not be encoded for the reader.
         QByteArray banca = "AM:Uno\r\nAM:Due\r\n";
         for (int i = 1; i <= 6; ++i)
-            banca += "QI:" + QByteArray::number(i) + "," + QByteArray::number(i % 2 + 1) + ",1,2\r\nR1:X\r\nR2:Y\r\n";
+            banca += "QI:" + QByteArray::number(i) + "," + QByteArray::number(i % 2 + 1) +
+                     ",1,2\r\nR1:X\r\nR2:Y\r\n";
         scrivi(c + QStringLiteral("/tq_d.bin"), banca);
         ModCasuale::FissaSeme(1);
         return c;

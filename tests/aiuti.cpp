@@ -11,7 +11,8 @@
 namespace Aiuti {
 
 QByteArray RigaBanca(const QString& tag, const QString& carico) {
-    static const QStringList codificati = {"QD:", "R1:", "R2:", "R3:", "R4:", "R5:", "HI:", "LE:", "NO:", "IM:"};
+    static const QStringList codificati = {
+        "QD:", "R1:", "R2:", "R3:", "R4:", "R5:", "HI:", "LE:", "NO:", "IM:"};
     const QByteArray byte = AWindows1252(carico);
     return tag.toLatin1() + (codificati.contains(tag) ? ModEncoding::Encode(byte) : byte);
 }
@@ -33,8 +34,12 @@ QByteArray LeggiFile(const QString& percorso) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-cCartellaProva::cCartellaProva() { ImpostaCartellaProgramma(m_dir.path()); }
-cCartellaProva::~cCartellaProva() { ImpostaCartellaProgramma(QString()); }
+cCartellaProva::cCartellaProva() {
+    ImpostaCartellaProgramma(m_dir.path());
+}
+cCartellaProva::~cCartellaProva() {
+    ImpostaCartellaProgramma(QString());
+}
 
 QList<qint32> Codici(const cQuesiti& lista) {
     QList<qint32> c;
@@ -45,7 +50,8 @@ QList<qint32> Codici(const cQuesiti& lista) {
 
 QString Programma(const QString& nome) {
     const QByteArray bin = qgetenv("TQ_BIN");
-    return (bin.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(bin)) + '/' + nome;
+    return (bin.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(bin)) + '/' +
+           nome;
 }
 
 } // namespace Aiuti

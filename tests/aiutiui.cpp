@@ -17,9 +17,9 @@ cRegistroFinestre::cRegistroFinestre() {
     ModAvvisi::Imposta(&m_avvisi);
     ModFinestre::ImpostaRisponditore([this](const ModFinestre::cMessaggio& m) {
         messaggi << m;
-        if (!risposte.isEmpty())
-            return risposte.takeFirst();
-        return m.pulsanti == ModFinestre::Pulsanti::SiNo ? ModFinestre::Risposta::No : ModFinestre::Risposta::OK;
+        if (!risposte.isEmpty()) return risposte.takeFirst();
+        return m.pulsanti == ModFinestre::Pulsanti::SiNo ? ModFinestre::Risposta::No
+                                                         : ModFinestre::Risposta::OK;
     });
     ModFinestre::ImpostaRispostaFile([this](const ModFinestre::cDialogoFile& d) {
         richiesteFile << d;
@@ -34,10 +34,8 @@ cRegistroFinestre::cRegistroFinestre() {
                 r.testi << t->toPlainText();
         }
         dialoghi << r;
-        if (suDialogo)
-            suDialogo(d);
-        if (d.isVisible())
-            QTest::keyClick(&d, Qt::Key_Escape);
+        if (suDialogo) suDialogo(d);
+        if (d.isVisible()) QTest::keyClick(&d, Qt::Key_Escape);
     });
 }
 

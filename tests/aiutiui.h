@@ -17,8 +17,8 @@ public:
     ~cRegistroFinestre();
 
     struct cDialogo {
-        QString nome;   // object name
-        QString titolo; // window title
+        QString nome;      // object name
+        QString titolo;    // window title
         QStringList testi; // label texts, then editor texts, in child order
     };
 

@@ -20,8 +20,7 @@ using namespace ModGlobal;
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc < 3)
-        return 2;
+    if (argc < 3) return 2;
     ImpostaCartellaProgramma(QString::fromLocal8Bit(argv[1]));
     const QString modo = QString::fromLocal8Bit(argv[2]);
     ModThemes::CostruisciTemi();
@@ -31,7 +30,8 @@ int main(int argc, char** argv) {
     gRecordErrors = true;
     gPosizioneRipresa = -1;
     ModFunzioni::EstraiQuesiti();
-    ModFinestre::ImpostaRisponditore([](const ModFinestre::cMessaggio&) { return ModFinestre::Risposta::OK; });
+    ModFinestre::ImpostaRisponditore(
+        [](const ModFinestre::cMessaggio&) { return ModFinestre::Risposta::OK; });
 
     if (modo == QLatin1String("sessione")) {
         const QString file = QString::fromLocal8Bit(argv[3]);
@@ -57,9 +57,8 @@ int main(int argc, char** argv) {
     });
     int tasto = 0;
     QTimer risposte;
-    QObject::connect(&risposte, &QTimer::timeout, finestra, [&] {
-        QTest::keyClick(finestra, tasto++ % 2 ? Qt::Key_B : Qt::Key_A);
-    });
+    QObject::connect(&risposte, &QTimer::timeout, finestra,
+                     [&] { QTest::keyClick(finestra, tasto++ % 2 ? Qt::Key_B : Qt::Key_A); });
     risposte.start(1);
     return app.exec();
 }

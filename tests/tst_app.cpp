@@ -29,16 +29,33 @@ private slots:
         QTest::addColumn<QString>("destra");
         QTest::addColumn<bool>("maiuscole");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("between tags") << "x<p>parola</p>y" << "<p>" << "</p>" << false << "parola";
-        QTest::newRow("bounds in capitals") << "x<p>parola</p>y" << "<P>" << "</P>" << false << "parola";
-        QTest::newRow("case-sensitive misses") << "x<p>parola</p>y" << "<P>" << "</P>" << true << "";
-        QTest::newRow("empty right bound") << "x<p>parola</p>y" << "<p>" << "" << false << "parola</p>y";
-        QTest::newRow("empty left bound") << "x<p>parola</p>y" << "" << "<p>" << false << "x";
-        QTest::newRow("left bound missing") << "x<p>parola" << "<q>" << "</p>" << false << "";
-        QTest::newRow("right bound missing") << "x<p>parola" << "<p>" << "</p>" << false << "";
-        QTest::newRow("right bound searched after the left")
-            << "</p>a<p>b</p>" << "<p>" << "</p>" << false << "b";
-        QTest::newRow("adjacent bounds") << "<p></p>" << "<p>" << "</p>" << false << "";
+        QTest::newRow("between tags") << "x<p>parola</p>y"
+                                      << "<p>"
+                                      << "</p>" << false << "parola";
+        QTest::newRow("bounds in capitals") << "x<p>parola</p>y"
+                                            << "<P>"
+                                            << "</P>" << false << "parola";
+        QTest::newRow("case-sensitive misses") << "x<p>parola</p>y"
+                                               << "<P>"
+                                               << "</P>" << true << "";
+        QTest::newRow("empty right bound") << "x<p>parola</p>y"
+                                           << "<p>"
+                                           << "" << false << "parola</p>y";
+        QTest::newRow("empty left bound") << "x<p>parola</p>y"
+                                          << ""
+                                          << "<p>" << false << "x";
+        QTest::newRow("left bound missing") << "x<p>parola"
+                                            << "<q>"
+                                            << "</p>" << false << "";
+        QTest::newRow("right bound missing") << "x<p>parola"
+                                             << "<p>"
+                                             << "</p>" << false << "";
+        QTest::newRow("right bound searched after the left") << "</p>a<p>b</p>"
+                                                             << "<p>"
+                                                             << "</p>" << false << "b";
+        QTest::newRow("adjacent bounds") << "<p></p>"
+                                         << "<p>"
+                                         << "</p>" << false << "";
     }
     void cvDelimitedStr() {
         QFETCH(QString, testo);

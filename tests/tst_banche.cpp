@@ -88,8 +88,9 @@ private slots:
             for (int r = 1; r <= 5; ++r)
                 QVERIFY2(d->VisualRisposta(r).isEmpty() == (r > risposte), qPrintable(dove));
 
-            const QStringList testi = {d->VisualDescrizione(), d->VisualBrano(), d->VisualHint(), d->VisualNote(),
-                                       d->VisualRisposta(1), d->VisualRisposta(risposte)};
+            const QStringList testi = {d->VisualDescrizione(), d->VisualBrano(),
+                                       d->VisualHint(),        d->VisualNote(),
+                                       d->VisualRisposta(1),   d->VisualRisposta(risposte)};
             for (const QString& t : testi) {
                 const QString resto = senzaMarkupGestito(t);
                 QVERIFY2(!resto.contains(tag) && !resto.contains(entita), qPrintable(dove + ": " + t));
@@ -99,19 +100,18 @@ private slots:
                          qPrintable(dove));
             conSpiegazione += !d->Hint().isEmpty();
             annullati += d->Difficolta == 9;
-            if (d->Difficolta == 9)
-                QVERIFY2(!d->VisualNote().isEmpty(), qPrintable(dove));
+            if (d->Difficolta == 9) QVERIFY2(!d->VisualNote().isEmpty(), qPrintable(dove));
             preformattati += d->VisualDescrizione().contains("</pre>", Qt::CaseInsensitive);
             if (d->VisualBrano().contains("</table>", Qt::CaseInsensitive)) {
                 ++tabelle;
-                QVERIFY2(d->VisualBrano().contains("<p>") && d->VisualBrano().contains("<tr>"), qPrintable(dove));
+                QVERIFY2(d->VisualBrano().contains("<p>") && d->VisualBrano().contains("<tr>"),
+                         qPrintable(dove));
             } else if (!d->Brano().isEmpty()) {
                 ++brani[d->Brano()];
             }
             // The preformatted block starts on a line of its own.
             const qsizetype pre = d->VisualDescrizione().indexOf("<pre>", 0, Qt::CaseInsensitive);
-            if (pre > 0)
-                QVERIFY2(d->VisualDescrizione().left(pre).endsWith('\n'), qPrintable(dove));
+            if (pre > 0) QVERIFY2(d->VisualDescrizione().left(pre).endsWith('\n'), qPrintable(dove));
             if (!d->Immagine().isEmpty()) {
                 // F5 opens the passage or explanation first: a picture question has neither.
                 QVERIFY2(d->Brano().isEmpty() && d->Hint().isEmpty(), qPrintable(dove));

@@ -50,13 +50,16 @@ private slots:
         const QByteArray abc = simboli({3, 19, 24, 2, 6});
         QTest::newRow("abc") << abc << QByteArray("abc");
         QTest::newRow("lower case symbols") << abc.toLower() << QByteArray("abc");
-        QTest::newRow("separators anywhere") << "-" + abc.left(2) + "--" + abc.mid(2) + "-" << QByteArray("abc");
+        QTest::newRow("separators anywhere")
+            << "-" + abc.left(2) + "--" + abc.mid(2) + "-" << QByteArray("abc");
         QTest::newRow("incomplete group ignored") << abc + abc.left(4) << QByteArray("abc");
         QTest::newRow("empty") << QByteArray() << QByteArray();
         QTest::newRow("one character") << ModEncoding::Encode("x") << QByteArray("x  ");
         // Left to us: an unknown symbol counts as 0 and keeps its group in place.
         QTest::newRow("unknown symbol is zero") << simboli({3, 19, 24, 2}) + "!" + abc
-                                                << QByteArray("\x01" "bc") + "abc";
+                                                << QByteArray("\x01"
+                                                              "bc") +
+                                                       "abc";
         QTest::newRow("group above 24 bits keeps its low bits")
             << simboli({3, 19, 24, 2, 6 + 16}) << QByteArray("abc");
     }
@@ -132,11 +135,11 @@ private slots:
         q.IDGazzetta = 99;
         const QByteArray s = QByteArray("x") + '\0' + "testo" + '\0' + "2a" + '\0' + "3";
         q.SetSerial(s);
-        QCOMPARE(q.Codice, 1);            // "x" does not convert
+        QCOMPARE(q.Codice, 1); // "x" does not convert
         QCOMPARE(q.Descrizione(), QByteArray("testo"));
-        QCOMPARE(q.RispostaCorretta, 4);  // "2a" does not convert
+        QCOMPARE(q.RispostaCorretta, 4); // "2a" does not convert
         QCOMPARE(q.RispostaData, 3);
-        QCOMPARE(q.IDGazzetta, 99);       // missing piece
+        QCOMPARE(q.IDGazzetta, 99); // missing piece
     }
 
     void shuffleKeepsAnswersAttached_data() {
@@ -308,9 +311,11 @@ private slots:
     void loadFromText() {
         cCartellaProva cartella;
         const QString banca = cartella.Percorso("b.bin");
-        QByteArray dati = Banca({"AM:Logica", "AM:LOGICA", "AM:Diritto", "R1:orfana", "QI:10,1,2,3", "QD:prima",
-                                 "QD:seconda", "R1:uno", "R2:due", "R3:tre", "R4:quattro", "QI:11,2"});
-        dati += "\r\nqd:minuscolo\r\nXX:ignota\r\nQI:12,7,99999999999,2\r\nQD:\r\nQI:13,2,1,1\r\n" + RigaBanca("HI:", "spiega");
+        QByteArray dati =
+            Banca({"AM:Logica", "AM:LOGICA", "AM:Diritto", "R1:orfana", "QI:10,1,2,3", "QD:prima",
+                   "QD:seconda", "R1:uno", "R2:due", "R3:tre", "R4:quattro", "QI:11,2"});
+        dati += "\r\nqd:minuscolo\r\nXX:ignota\r\nQI:12,7,99999999999,2\r\nQD:\r\nQI:13,2,1,1\r\n" +
+                RigaBanca("HI:", "spiega");
         QVERIFY(ScriviFile(banca, dati));
         cDocumento doc;
         doc.LoadFromText(banca);
@@ -326,8 +331,8 @@ private slots:
         QCOMPARE(q.Item(2)->RispostaCorretta, 0);
         QCOMPARE(q.Item(2)->Argomento()->Codice, 2);
         QCOMPARE(q.Item(2)->Descrizione(), QByteArray());
-        QVERIFY(!q.Item(3)->Argomento()); // topic 7 does not exist
-        QCOMPARE(q.Item(3)->Difficolta, 0);  // beyond 32 bits
+        QVERIFY(!q.Item(3)->Argomento());   // topic 7 does not exist
+        QCOMPARE(q.Item(3)->Difficolta, 0); // beyond 32 bits
         QCOMPARE(q.Item(3)->RispostaCorretta, 2);
         QCOMPARE(q.Item(4)->VisualHint(), QString("spiega")); // last line without line end
         QCOMPARE(doc.NumRisposte(), 4);
@@ -389,9 +394,9 @@ private slots:
 
     void rangePerTopicTakesFirstRun() {
         cCartellaProva cartella;
-        QVERIFY(ScriviFile(cartella.Percorso("b.bin"),
-                           Banca({"AM:A", "AM:B", "AM:C", "QI:201,1,1,1", "QI:202,1,1,1", "QI:203,2,1,1",
-                                  "QI:204,1,1,1"})));
+        QVERIFY(ScriviFile(
+            cartella.Percorso("b.bin"),
+            Banca({"AM:A", "AM:B", "AM:C", "QI:201,1,1,1", "QI:202,1,1,1", "QI:203,2,1,1", "QI:204,1,1,1"})));
         cDocumento doc;
         doc.LoadFromText(cartella.Percorso("b.bin"));
         qint32 primo = -1, ultimo = -1;

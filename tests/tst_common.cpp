@@ -7,8 +7,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Aiuti;
@@ -49,7 +49,8 @@ private slots:
 
     void programFolderOfAnInstalledCopy() {
         QTemporaryDir t;
-        const QString bin = t.filePath("prefisso/bin"), condivisa = t.filePath("prefisso/share/tormiquestquiz");
+        const QString bin = t.filePath("prefisso/bin"),
+                      condivisa = t.filePath("prefisso/share/tormiquestquiz");
         const QString utente = t.filePath("casa/tormiquestquiz");
         QVERIFY(QDir().mkpath(bin) && QDir().mkpath(condivisa + "/img"));
         QVERIFY(ScriviFile(condivisa + "/tq_d.bin", "banca nuova"));
@@ -57,7 +58,8 @@ private slots:
         // The user's own files: an older bank, statistics, a log.
         QVERIFY(QDir().mkpath(utente));
         QVERIFY(ScriviFile(utente + "/tq_d.bin", "vecchia"));
-        QFile(utente + "/tq_d.bin").setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+        QFile(utente + "/tq_d.bin")
+            .setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
         QVERIFY(ScriviFile(utente + "/tq_d.bin.rec", "statistiche"));
         QVERIFY(ScriviFile(utente + "/tq_d.log", "log"));
 

@@ -4,8 +4,8 @@
 #include "app/modglobal.h"
 #include "bank/cdocumento.h"
 #include "common/avvisi.h"
-#include "common/casuale.h"
 #include "common/cartella.h"
+#include "common/casuale.h"
 #include "common/errore.h"
 #include "compose/ctqsorter.h"
 #include "compose/estrazione.h"
@@ -36,7 +36,9 @@ QByteArray bancaProva() {
 class cAvvisiRegistrati : public IAvvisi {
 public:
     QStringList testi;
-    void Mostra(const QString& testo, const QString& titolo, Icona) override { testi << titolo + "|" + testo; }
+    void Mostra(const QString& testo, const QString& titolo, Icona) override {
+        testi << titolo + "|" + testo;
+    }
 };
 
 class cSorterFisso : public IQuesitoSorter {
@@ -56,8 +58,7 @@ class TestCompose : public QObject {
     void scriviRecord(qint32 codice, qint32 visti, qint32 sbagliate, qint32 segno) {
         cRecordBase rb;
         const QString p = PercorsoProgramma("tq_d.bin.rec");
-        if (!rb.OpenExisting(p))
-            QVERIFY(rb.CreateNew(p));
+        if (!rb.OpenExisting(p)) QVERIFY(rb.CreateNew(p));
         cRecordSpec r;
         r.nVisualizzate = visti;
         r.nSbagliate = sbagliate;
@@ -99,8 +100,10 @@ private slots:
         QTest::addColumn<int>("difficolta");
         QTest::addColumn<QString>("chiave");
         QTest::newRow("wrong first, marked") << true << false << QList<int>{4, 2, 2} << 1 << "04999980000004";
-        QTest::newRow("wrong first, mark cleared") << true << false << QList<int>{4, 2, 1} << 1 << "10000000000004";
-        QTest::newRow("wrong first, zero record") << true << false << QList<int>{0, 0, 0} << 1 << "10000000000000";
+        QTest::newRow("wrong first, mark cleared")
+            << true << false << QList<int>{4, 2, 1} << 1 << "10000000000004";
+        QTest::newRow("wrong first, zero record")
+            << true << false << QList<int>{0, 0, 0} << 1 << "10000000000000";
         QTest::newRow("least shown") << false << false << QList<int>{12, 3, 2} << 2 << "00000120000000";
         QTest::newRow("only wrong, zero record") << true << true << QList<int>{0, 0, 0} << 1 << "_SKIP_";
         QTest::newRow("only wrong, marked") << true << true << QList<int>{3, 1, 2} << 3 << "04999990000003";
@@ -124,8 +127,7 @@ private slots:
         QCOMPARE(s.GetOrder(q), chiave);
         const auto c = s.ChiaveDi(q);
         QCOMPARE(c.salta, chiave == "_SKIP_");
-        if (!c.salta)
-            QCOMPARE(QStringLiteral("%1").arg(c.numero, 14, 10, QLatin1Char('0')), chiave);
+        if (!c.salta) QCOMPARE(QStringLiteral("%1").arg(c.numero, 14, 10, QLatin1Char('0')), chiave);
     }
 
     // --- randomised order ---
@@ -175,12 +177,15 @@ private slots:
         QCOMPARE(m_avvisi.testi.size(), 1);
         const QStringList righe = m_avvisi.testi[0].split("\r\n");
         QCOMPARE(righe.size(), 8);
-        QCOMPARE(righe[0], "tormiquestquiz|ERRORE IN ESTRAZIONE DEI QUESITI (\"Nome o numero di file non valido\").");
+        QCOMPARE(righe[0],
+                 "tormiquestquiz|ERRORE IN ESTRAZIONE DEI QUESITI (\"Nome o numero di file non valido\").");
         QCOMPARE(righe[1], "");
-        QCOMPARE(righe[2], "Questo errore potrebbe essere causato dalla mancanza di alcuni componenti di sistema.");
+        QCOMPARE(righe[2],
+                 "Questo errore potrebbe essere causato dalla mancanza di alcuni componenti di sistema.");
         QCOMPARE(righe[3], "Provare a scaricare e installare questo aggiornamento:");
         QVERIFY(righe[5].startsWith("    http"));
-        QCOMPARE(righe[7], "Dopo l'installazione provare a eseguire nuovamente Tormiquest senza reinstallarlo.");
+        QCOMPARE(righe[7],
+                 "Dopo l'installazione provare a eseguire nuovamente Tormiquest senza reinstallarlo.");
     }
 
     // --- extraction ---
@@ -232,7 +237,8 @@ private slots:
         QTest::addColumn<int>("numero");
         QTest::addColumn<QList<qint32>>("attesi");
         QTest::addColumn<int>("inizialeDopo");
-        QTest::newRow("whole bank from 1") << 0 << 1 << 0 << QList<qint32>{1, 2, 4, 5, 6, 7, 9, 10, 11, 12} << 1;
+        QTest::newRow("whole bank from 1")
+            << 0 << 1 << 0 << QList<qint32>{1, 2, 4, 5, 6, 7, 9, 10, 11, 12} << 1;
         QTest::newRow("zero is like 1") << 0 << 0 << 0 << QList<qint32>{1, 2, 4, 5, 6, 7, 9, 10, 11, 12} << 0;
         QTest::newRow("negative is like 1") << 2 << -5 << 0 << QList<qint32>{5, 6, 7, 9} << -5;
         QTest::newRow("from a number, all topics") << 0 << 207 << 0 << QList<qint32>{7, 9, 10, 11, 12} << 207;

@@ -21,7 +21,9 @@ namespace {
 QByteArray banca(int quesiti) {
     QStringList r{"AM:Uno"};
     for (int c = 1; c <= quesiti; ++c)
-        r << QStringLiteral("QI:%1,1,1,%2").arg(c).arg(c % 2 + 1) << "QD:domanda" << "R1:uno" << "R2:due";
+        r << QStringLiteral("QI:%1,1,1,%2").arg(c).arg(c % 2 + 1) << "QD:domanda"
+          << "R1:uno"
+          << "R2:due";
     return Banca(r);
 }
 
@@ -35,8 +37,7 @@ public:
 QStringList uccidiDopo(const QStringList& argomenti, int quante) {
     QProcess p;
     p.start(Programma("crash_figlio"), argomenti);
-    if (!p.waitForStarted(10000))
-        return {};
+    if (!p.waitForStarted(10000)) return {};
     QStringList righe;
     QByteArray resto;
     while (righe.size() < quante && p.waitForReadyRead(30000)) {
@@ -70,8 +71,9 @@ private slots:
             for (const QString& r : righe) {
                 const int codice = r.section(' ', 1).toInt();
                 const char* d = rec.constData() + (codice - 1) * 20;
-                QCOMPARE(qFromLittleEndian<qint32>(d), 1);                                          // one view
-                QCOMPARE(qFromLittleEndian<qint32>(d + 8) + qFromLittleEndian<qint32>(d + 12), 1); // one answer
+                QCOMPARE(qFromLittleEndian<qint32>(d), 1); // one view
+                QCOMPARE(qFromLittleEndian<qint32>(d + 8) + qFromLittleEndian<qint32>(d + 12),
+                         1); // one answer
                 QVERIFY2(log.contains(QRegularExpression(QStringLiteral("\\|%1\\|[01]\\r\\n").arg(codice))),
                          qPrintable(r));
             }

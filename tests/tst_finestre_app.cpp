@@ -34,8 +34,11 @@ QByteArray bancaProva(int argomenti) {
     for (int a = 1; a <= argomenti; ++a)
         r << QStringLiteral("AM:Argomento %1").arg(a);
     for (int c = 1; c <= 6; ++c)
-        r << QStringLiteral("QI:%1,%2,1,1").arg(c).arg((c - 1) % argomenti + 1) << "QD:domanda" << "R1:uno"
-          << "R2:due" << "R3:tre" << "R4:quattro";
+        r << QStringLiteral("QI:%1,%2,1,1").arg(c).arg((c - 1) % argomenti + 1) << "QD:domanda"
+          << "R1:uno"
+          << "R2:due"
+          << "R3:tre"
+          << "R4:quattro";
     return Banca(r);
 }
 
@@ -59,8 +62,7 @@ public:
         puntatori << cMousePointer::Pointer();
         if (QGuiApplication::overrideCursor())
             puntatori << qint16(QGuiApplication::overrideCursor()->shape());
-        if (lancia)
-            throw std::runtime_error("rotto");
+        if (lancia) throw std::runtime_error("rotto");
     }
 };
 } // namespace
@@ -84,7 +86,9 @@ class TestFinestreApp : public QObject {
         return f;
     }
 
-    template <typename T> T* figlio(QWidget* w, const char* nome) { return w->findChild<T*>(QLatin1String(nome)); }
+    template <typename T> T* figlio(QWidget* w, const char* nome) {
+        return w->findChild<T*>(QLatin1String(nome));
+    }
 
 private slots:
     void init() {
@@ -112,8 +116,7 @@ private slots:
         QFETCH(int, selezionata);
         QFETCH(int, scelta);
         QFETCH(QString, argomentoDopo);
-        if (!ricordato.isEmpty())
-            scrivi("CodConcorso", ricordato);
+        if (!ricordato.isEmpty()) scrivi("CodConcorso", ricordato);
         scrivi("Argomento", "5");
         QPointer<frmSelConcorso> f = new frmSelConcorso;
         f->show();
@@ -121,7 +124,9 @@ private slots:
         QCOMPARE(lista->topLevelItemCount(), 2);
         QCOMPARE(lista->topLevelItem(0)->text(0), QString(" D"));
         QCOMPARE(lista->topLevelItem(1)->text(1), QString("Selezioni per laureati"));
-        QCOMPARE(lista->selectedItems().isEmpty() ? -1 : lista->indexOfTopLevelItem(lista->selectedItems()[0]), selezionata);
+        QCOMPARE(lista->selectedItems().isEmpty() ? -1
+                                                  : lista->indexOfTopLevelItem(lista->selectedItems()[0]),
+                 selezionata);
         if (selezionata == scelta) {
             QTest::keyClick(f, Qt::Key_Return); // Enter presses OK
         } else {
@@ -132,8 +137,9 @@ private slots:
         QCOMPARE(letto("CodConcorso"), scelta == 0 ? QString("D") : QString("L"));
         QCOMPARE(letto("Argomento"), argomentoDopo);
         QCOMPARE(gNomeFileConcorso, scelta == 0 ? QString("tq_d.bin") : QString("tq_l.bin"));
-        QCOMPARE(gDescrizioneConcorso, QString("Comune di Zuziza - 534 posti - ") +
-                                           (scelta == 0 ? "Selezioni per diplomati" : "Selezioni per laureati"));
+        QCOMPARE(gDescrizioneConcorso,
+                 QString("Comune di Zuziza - 534 posti - ") +
+                     (scelta == 0 ? "Selezioni per diplomati" : "Selezioni per laureati"));
         bool avvio = false;
         for (QWidget* w : QApplication::topLevelWidgets())
             avvio = avvio || (qobject_cast<frmStart*>(w) && w->isVisible());
@@ -186,8 +192,9 @@ private slots:
         figlio<QCheckBox>(f, "ckRecordBad")->setChecked(false);
         figlio<QPushButton>(f, "cmdEsci")->click();
         QTRY_VERIFY(f.isNull());
-        QCOMPARE(chiaviScritte(m_impostazioni), (QStringList{"Area", "Argomento", "DontMixAnswers", "IDIniziale",
-                                                             "LowerCase", "Numero", "Ordine", "RecordErrors", "Tema"}));
+        QCOMPARE(chiaviScritte(m_impostazioni),
+                 (QStringList{"Area", "Argomento", "DontMixAnswers", "IDIniziale", "LowerCase", "Numero",
+                              "Ordine", "RecordErrors", "Tema"}));
         QCOMPARE(letto("Area"), QString("0"));
         QCOMPARE(letto("Argomento"), QString("2"));
         QCOMPARE(letto("Numero"), QString("80"));
@@ -213,22 +220,54 @@ private slots:
         QTest::addColumn<int>("argomenti");
         QTest::addColumn<QString>("controllo");
         QTest::addColumn<QString>("atteso");
-        QTest::newRow("Argomento not a number") << "Argomento" << "abc" << 3 << "lstArgomenti" << "0";
-        QTest::newRow("Argomento beyond the list") << "Argomento" << "9" << 3 << "lstArgomenti" << "0";
-        QTest::newRow("Argomento with one topic") << "Argomento" << "1" << 1 << "lstArgomenti" << "0";
-        QTest::newRow("Argomento") << "Argomento" << "3" << 3 << "lstArgomenti" << "3";
-        QTest::newRow("Numero not listed") << "Numero" << "45" << 3 << "cbNumero" << "Tutti";
-        QTest::newRow("Numero with blanks") << "Numero" << " 80 " << 3 << "cbNumero" << "80";
-        QTest::newRow("Tema in other case") << "Tema" << "DARK" << 3 << "cbTema" << "Aspetto standard";
-        QTest::newRow("Tema") << "Tema" << "bright" << 3 << "cbTema" << "Colori chiari";
-        QTest::newRow("Ordine outside") << "Ordine" << "7" << 3 << "cbOrdine" << "-1";
-        QTest::newRow("Ordine not a number") << "Ordine" << "DUE" << 3 << "cbOrdine" << "-1";
-        QTest::newRow("Ordine rounded") << "Ordine" << "2,6" << 3 << "cbOrdine" << "3";
-        QTest::newRow("IDIniziale as it is") << "IDIniziale" << "abc" << 3 << "txtNumeroIniziale" << "abc";
-        QTest::newRow("DontMixAnswers no boolean") << "DontMixAnswers" << "abc" << 3 << "ckDontMixAnswers" << "true";
-        QTest::newRow("DontMixAnswers number") << "DontMixAnswers" << "-1" << 3 << "ckDontMixAnswers" << "true";
-        QTest::newRow("RecordErrors zero") << "RecordErrors" << "0" << 3 << "ckRecordBad" << "false";
-        QTest::newRow("RecordErrors any case") << "RecordErrors" << "fAlSe" << 3 << "ckRecordBad" << "false";
+        QTest::newRow("Argomento not a number") << "Argomento"
+                                                << "abc" << 3 << "lstArgomenti"
+                                                << "0";
+        QTest::newRow("Argomento beyond the list") << "Argomento"
+                                                   << "9" << 3 << "lstArgomenti"
+                                                   << "0";
+        QTest::newRow("Argomento with one topic") << "Argomento"
+                                                  << "1" << 1 << "lstArgomenti"
+                                                  << "0";
+        QTest::newRow("Argomento") << "Argomento"
+                                   << "3" << 3 << "lstArgomenti"
+                                   << "3";
+        QTest::newRow("Numero not listed") << "Numero"
+                                           << "45" << 3 << "cbNumero"
+                                           << "Tutti";
+        QTest::newRow("Numero with blanks") << "Numero"
+                                            << " 80 " << 3 << "cbNumero"
+                                            << "80";
+        QTest::newRow("Tema in other case") << "Tema"
+                                            << "DARK" << 3 << "cbTema"
+                                            << "Aspetto standard";
+        QTest::newRow("Tema") << "Tema"
+                              << "bright" << 3 << "cbTema"
+                              << "Colori chiari";
+        QTest::newRow("Ordine outside") << "Ordine"
+                                        << "7" << 3 << "cbOrdine"
+                                        << "-1";
+        QTest::newRow("Ordine not a number") << "Ordine"
+                                             << "DUE" << 3 << "cbOrdine"
+                                             << "-1";
+        QTest::newRow("Ordine rounded") << "Ordine"
+                                        << "2,6" << 3 << "cbOrdine"
+                                        << "3";
+        QTest::newRow("IDIniziale as it is") << "IDIniziale"
+                                             << "abc" << 3 << "txtNumeroIniziale"
+                                             << "abc";
+        QTest::newRow("DontMixAnswers no boolean") << "DontMixAnswers"
+                                                   << "abc" << 3 << "ckDontMixAnswers"
+                                                   << "true";
+        QTest::newRow("DontMixAnswers number") << "DontMixAnswers"
+                                               << "-1" << 3 << "ckDontMixAnswers"
+                                               << "true";
+        QTest::newRow("RecordErrors zero") << "RecordErrors"
+                                           << "0" << 3 << "ckRecordBad"
+                                           << "false";
+        QTest::newRow("RecordErrors any case") << "RecordErrors"
+                                               << "fAlSe" << 3 << "ckRecordBad"
+                                               << "false";
     }
     void storedValues() {
         QFETCH(QString, chiave);
@@ -271,11 +310,16 @@ private slots:
         QTest::addColumn<QString>("minuti");
         QTest::addColumn<int>("gore");
         QTest::addColumn<int>("gminuti");
-        QTest::newRow("carry") << true << "2" << "130" << 4 << 10;
-        QTest::newRow("empty hours") << true << "" << "90" << 1 << 30;
-        QTest::newRow("decimal comma rounds to even") << true << "1,5" << "0" << 2 << 0;
-        QTest::newRow("negative passes") << true << "-1" << "-5" << -1 << -5;
-        QTest::newRow("time off ignores the fields") << false << "x" << "y" << 0 << 0;
+        QTest::newRow("carry") << true << "2"
+                               << "130" << 4 << 10;
+        QTest::newRow("empty hours") << true << ""
+                                     << "90" << 1 << 30;
+        QTest::newRow("decimal comma rounds to even") << true << "1,5"
+                                                      << "0" << 2 << 0;
+        QTest::newRow("negative passes") << true << "-1"
+                                         << "-5" << -1 << -5;
+        QTest::newRow("time off ignores the fields") << false << "x"
+                                                     << "y" << 0 << 0;
     }
     void hoursAndMinutes() {
         QFETCH(bool, tempo);
@@ -298,9 +342,15 @@ private slots:
         QTest::addColumn<QString>("ore");
         QTest::addColumn<QString>("minuti");
         QTest::addColumn<QString>("messaggio");
-        QTest::newRow("hours") << "x" << "10" << "Ore non indicate correttamente!";
-        QTest::newRow("minutes") << "1" << "dieci" << "Minuti non indicati correttamente!";
-        QTest::newRow("two separators") << "1,5,0" << "10" << "Ore non indicate correttamente!";
+        QTest::newRow("hours") << "x"
+                               << "10"
+                               << "Ore non indicate correttamente!";
+        QTest::newRow("minutes") << "1"
+                                 << "dieci"
+                                 << "Minuti non indicati correttamente!";
+        QTest::newRow("two separators") << "1,5,0"
+                                        << "10"
+                                        << "Ore non indicate correttamente!";
     }
     void hoursOrMinutesNotNumbers() {
         QFETCH(QString, ore);
@@ -324,9 +374,10 @@ private slots:
         figlio<QCheckBox>(f, "ckDontMixAnswers")->setChecked(true);
         figlio<QPushButton>(f, "cmdInizia")->click();
         QCOMPARE(m_ambiente->registro.messaggi.size(), 1);
-        QCOMPARE(m_ambiente->registro.messaggi[0].testo,
-                 QString::fromUtf8("Per via delle impostazioni selezionate, il livello di casualità del test sarà "
-                                   "ridotto.\r\n\r\nSi vuole iniziare il test con queste impostazioni?"));
+        QCOMPARE(
+            m_ambiente->registro.messaggi[0].testo,
+            QString::fromUtf8("Per via delle impostazioni selezionate, il livello di casualità del test sarà "
+                              "ridotto.\r\n\r\nSi vuole iniziare il test con queste impostazioni?"));
         QCOMPARE(m_ambiente->registro.messaggi[0].pulsanti, ModFinestre::Pulsanti::SiNo);
         QCOMPARE(m_ambiente->registro.messaggi[0].predefinito, ModFinestre::Risposta::No);
         QVERIFY(m_ambiente->registro.dialoghi.isEmpty());
@@ -355,11 +406,11 @@ private slots:
         QCOMPARE(gTema->Chiave, QString("default"));
         frmMain* test = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<frmMain*>(w))
-                test = m;
+            if (auto* m = qobject_cast<frmMain*>(w)) test = m;
         QVERIFY(test && test->isVisible());
         QCOMPARE(letto("Ordine"), QString("3")); // settings written when the start screen went
-        const QStringList log = QString::fromLatin1(LeggiFile(PercorsoProgramma("tq_d.log"))).split("\r\n", Qt::SkipEmptyParts);
+        const QStringList log =
+            QString::fromLatin1(LeggiFile(PercorsoProgramma("tq_d.log"))).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(log.size(), 1);
         QVERIFY(log[0].startsWith("DOM:") && log[0].endsWith("|0|tq_d.bin|3|30|False|True|0|0|1"));
     }
@@ -375,8 +426,7 @@ private slots:
         QTRY_VERIFY(f.isNull());
         frmStart* nuova = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* s = qobject_cast<frmStart*>(w))
-                nuova = s;
+            if (auto* s = qobject_cast<frmStart*>(w)) nuova = s;
         QVERIFY(nuova);
         QTRY_COMPARE(figlio<QComboBox>(nuova, "cbOrdine")->currentIndex(), 4);
         QCOMPARE(figlio<QComboBox>(nuova, "cbTema")->currentIndex(), 1);
@@ -389,9 +439,15 @@ private slots:
         QTest::addColumn<bool>("lancia");
         QTest::addColumn<QString>("titoloMostrato");
         QTest::addColumn<QString>("testoMostrato");
-        QTest::newRow("defaults") << "" << "" << false << "Attendere prego." << "Elaborazione in corso...";
-        QTest::newRow("own texts") << "Titolo" << "Testo" << false << "Titolo" << "Testo";
-        QTest::newRow("a process that throws") << "" << "" << true << "Attendere prego." << "Elaborazione in corso...";
+        QTest::newRow("defaults") << ""
+                                  << "" << false << "Attendere prego."
+                                  << "Elaborazione in corso...";
+        QTest::newRow("own texts") << "Titolo"
+                                   << "Testo" << false << "Titolo"
+                                   << "Testo";
+        QTest::newRow("a process that throws") << ""
+                                               << "" << true << "Attendere prego."
+                                               << "Elaborazione in corso...";
     }
     void modalRunner() {
         QFETCH(QString, titolo);

@@ -39,14 +39,17 @@ QByteArray bancaProva() {
 
 frmMain* finestraTest() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* m = qobject_cast<frmMain*>(w); m && !m->isHidden())
-            return m;
+        if (auto* m = qobject_cast<frmMain*>(w); m && !m->isHidden()) return m;
     return nullptr;
 }
 
-QString testo(QWidget* f, const char* nome) { return f->findChild<QLabel*>(QLatin1String(nome))->text(); }
+QString testo(QWidget* f, const char* nome) {
+    return f->findChild<QLabel*>(QLatin1String(nome))->text();
+}
 
-QByteArray sessione(const QStringList& righe) { return righe.join("\r\n").toLatin1() + "\r\n"; }
+QByteArray sessione(const QStringList& righe) {
+    return righe.join("\r\n").toLatin1() + "\r\n";
+}
 } // namespace
 
 class TestFinestreSessione : public QObject {
@@ -71,8 +74,7 @@ class TestFinestreSessione : public QObject {
 
     void chiudiTutto() {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmStart*>(w) || qobject_cast<frmMain*>(w))
-                delete w;
+            if (qobject_cast<frmStart*>(w) || qobject_cast<frmMain*>(w)) delete w;
     }
 
 private slots:
@@ -142,8 +144,7 @@ private slots:
         QCOMPARE(dopo, codici);
         QCOMPARE(gQuesiti->RisposteDate(), date);
         for (int i = 0; i < 6; ++i) // answered questions keep their letters
-            if (date[i] != '0')
-                QCOMPARE(gQuesiti->Item(i + 1)->RispostaCorretta, corrette[i].digitValue());
+            if (date[i] != '0') QCOMPARE(gQuesiti->Item(i + 1)->RispostaCorretta, corrette[i].digitValue());
         QCOMPARE(gRisposteEsatte, gQuesiti->NumRisposteEsatte());
         QCOMPARE(testo(ripreso, "lbNumero").left(12), QString("Quesito n.4 "));
         QCOMPARE(testo(ripreso, "lbContaRisposte"), punteggio);
@@ -152,8 +153,8 @@ private slots:
 
     void legacyLayout() {
         gOrdine = 0;
-        const QByteArray vecchia = sessione({"__tq_dummyZUZIZA SaveFile", "tq_d.bin", "2", "3",
-                                             "10;8;6;9;7;", "31000", "21212"});
+        const QByteArray vecchia =
+            sessione({"__tq_dummyZUZIZA SaveFile", "tq_d.bin", "2", "3", "10;8;6;9;7;", "31000", "21212"});
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("vecchia.test"), vecchia));
         carica(m_ambiente->cartella.Percorso("vecchia.test"));
         QVERIFY(m_ambiente->registro.messaggi.isEmpty());
@@ -179,23 +180,28 @@ private slots:
         const QString riga2 = "x|0|tq_d.bin|0|3|False|True|0|0|1";
         const QString inatteso = "Errore inaspettato nel caricamento della sessione: ";
         const int errore = int(ModFinestre::Icona::Errore), avviso = int(ModFinestre::Icona::Avviso);
-        QTest::newRow("not a session") << sessione({ok + " ", riga2, "1", "1;2;3;", "000", "111"})
-                                       << QString::fromUtf8("Il file selezionato non è una sessione creata con questo programma!")
-                                       << "Attenzione!" << errore;
-        QTest::newRow("other bank") << sessione({ok, "x|0|tq_l.bin|0|3|False|True|0|0|1", "1", "1;", "0", "1"})
-                                    << QString::fromUtf8("Il file selezionato non è relativo alla lingua straniera selezionata.")
-                                    << "Attenzione!" << avviso;
-        QTest::newRow("too few lines") << sessione({ok, riga2, "1", "1;2;3;"})
-                                       << inatteso + "Input oltre la fine del file." << "tormiquestquiz" << errore;
-        QTest::newRow("empty file") << QByteArray() << inatteso + "Input oltre la fine del file." << "tormiquestquiz"
-                                    << errore;
-        QTest::newRow("position not a number") << sessione({ok, riga2, "due", "1;2;3;", "000", "111"})
-                                               << inatteso + "Tipo non corrispondente." << "tormiquestquiz" << errore;
-        QTest::newRow("answers not digits") << sessione({ok, riga2, "1", "1;2;3;", "0x0", "111"})
-                                            << inatteso + "Tipo non corrispondente." << "tormiquestquiz" << errore;
+        QTest::newRow("not a session")
+            << sessione({ok + " ", riga2, "1", "1;2;3;", "000", "111"})
+            << QString::fromUtf8("Il file selezionato non è una sessione creata con questo programma!")
+            << "Attenzione!" << errore;
+        QTest::newRow("other bank")
+            << sessione({ok, "x|0|tq_l.bin|0|3|False|True|0|0|1", "1", "1;", "0", "1"})
+            << QString::fromUtf8("Il file selezionato non è relativo alla lingua straniera selezionata.")
+            << "Attenzione!" << avviso;
+        QTest::newRow("too few lines")
+            << sessione({ok, riga2, "1", "1;2;3;"}) << inatteso + "Input oltre la fine del file."
+            << "tormiquestquiz" << errore;
+        QTest::newRow("empty file") << QByteArray() << inatteso + "Input oltre la fine del file."
+                                    << "tormiquestquiz" << errore;
+        QTest::newRow("position not a number")
+            << sessione({ok, riga2, "due", "1;2;3;", "000", "111"}) << inatteso + "Tipo non corrispondente."
+            << "tormiquestquiz" << errore;
+        QTest::newRow("answers not digits")
+            << sessione({ok, riga2, "1", "1;2;3;", "0x0", "111"}) << inatteso + "Tipo non corrispondente."
+            << "tormiquestquiz" << errore;
         QTest::newRow("a short settings line") << sessione({ok, "x|0|tq_d.bin", "1", "1;", "0", "1"})
-                                               << inatteso + "Indice non incluso nell'intervallo." << "tormiquestquiz"
-                                               << errore;
+                                               << inatteso + "Indice non incluso nell'intervallo."
+                                               << "tormiquestquiz" << errore;
     }
     void failures() {
         QFETCH(QByteArray, contenuto);
@@ -213,14 +219,13 @@ private slots:
         bool avvio = false;
         for (QWidget* w : QApplication::topLevelWidgets())
             avvio = avvio || (qobject_cast<frmStart*>(w) && w->isVisible());
-        QVERIFY(avvio); // the start screen stays
-        if (titolo == "Attenzione!")
-            QCOMPARE(gOrdine, 2); // settings unchanged
+        QVERIFY(avvio);                                    // the start screen stays
+        if (titolo == "Attenzione!") QCOMPARE(gOrdine, 2); // settings unchanged
     }
 
     void codesRepeatedOrMissing() {
-        const QByteArray s = sessione({"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|2|0|True|False|0|0|1", "0",
-                                       "3;3;99;5;", "00", "11"});
+        const QByteArray s = sessione({"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|2|0|True|False|0|0|1",
+                                       "0", "3;3;99;5;", "00", "11"});
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
         carica(m_ambiente->cartella.Percorso("s.test"));
         QVERIFY(m_ambiente->registro.messaggi.isEmpty());
@@ -237,7 +242,8 @@ private slots:
         auto f = schermata();
         f->findChild<QPushButton*>("cmdCarica")->click();
         QCOMPARE(m_ambiente->registro.richiesteFile.size(), 1);
-        QCOMPARE(m_ambiente->registro.richiesteFile[0].titolo, QString("Selezionare la sessione da caricare"));
+        QCOMPARE(m_ambiente->registro.richiesteFile[0].titolo,
+                 QString("Selezionare la sessione da caricare"));
         QVERIFY(!m_ambiente->registro.richiesteFile[0].salva);
         QVERIFY(m_ambiente->registro.messaggi.isEmpty());
         QVERIFY(!f.isNull() && f->isVisible());
@@ -260,10 +266,12 @@ private slots:
         QVERIFY(!salvata);
         QCOMPARE(LeggiFile(file), QByteArray("una sessione buona\r\n"));
         QCOMPARE(registro.messaggi.size(), 1);
-        QVERIFY(registro.messaggi[0].testo.startsWith("Errore inaspettato nella registrazione della sessione: "));
+        QVERIFY(
+            registro.messaggi[0].testo.startsWith("Errore inaspettato nella registrazione della sessione: "));
         QVERIFY(registro.messaggi[0].testo.endsWith("."));
         QCOMPARE(registro.messaggi[0].titolo, QString("tormiquestquiz"));
-        QCOMPARE(QDir(m_ambiente->cartella.Percorso(".")).entryList({"*.test*"}, QDir::Files), QStringList{"buona.test"});
+        QCOMPARE(QDir(m_ambiente->cartella.Percorso(".")).entryList({"*.test*"}, QDir::Files),
+                 QStringList{"buona.test"});
     }
 };
 

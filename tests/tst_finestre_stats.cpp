@@ -33,8 +33,7 @@ QByteArray bancaProva() {
 void scriviRecord(qint32 codice, QList<qint32> campi) {
     cRecordBase rb;
     const QString p = PercorsoProgramma("tq_d.bin.rec");
-    if (!rb.OpenExisting(p))
-        rb.CreateNew(p);
+    if (!rb.OpenExisting(p)) rb.CreateNew(p);
     cRecordSpec r;
     r.nVisualizzate = campi[0];
     r.nEsatte = campi[1];
@@ -135,9 +134,9 @@ private slots:
         QCOMPARE(ordine, (QStringList{"   204", "   201", "   206", "   202", "   205"}));
         m_registro->risposte << ModFinestre::Risposta::Si;
         m_finestra->findChild<QPushButton*>("cmdAzzeraRispErrate")->click();
-        QCOMPARE(m_registro->messaggi.last().testo,
-                 QString("Vuoi davvero azzerare l'elenco delle domande a cui hai risposto in maniera errata di TUTTI GLI "
-                         "ARGOMENTI?"));
+        QCOMPARE(m_registro->messaggi.last().testo, QString("Vuoi davvero azzerare l'elenco delle domande a "
+                                                            "cui hai risposto in maniera errata di TUTTI GLI "
+                                                            "ARGOMENTI?"));
         QCOMPARE(m_registro->messaggi.last().titolo, QString("Attenzione!"));
         QCOMPARE(m_registro->messaggi.last().predefinito, ModFinestre::Risposta::No);
         QTRY_COMPARE(colonna(6), (QStringList{"", "", "", "", ""}));
@@ -156,7 +155,8 @@ private slots:
         QTRY_COMPARE(m_finestra->windowTitle(), QString("Statistiche dell'argomento:  B"));
         QCOMPARE(colonna(0), (QStringList{"   204", "   205"}));
         m_finestra->findChild<QPushButton*>("cmdAzzera")->click(); // answered No
-        QCOMPARE(m_registro->messaggi.last().testo, QString("Vuoi davvero azzerare tutte le statistiche di B?"));
+        QCOMPARE(m_registro->messaggi.last().testo,
+                 QString("Vuoi davvero azzerare tutte le statistiche di B?"));
         QCOMPARE(record(4), (QList<qint32>{9, 4, 5, 1}));
         m_registro->risposte << ModFinestre::Risposta::Si;
         m_finestra->findChild<QPushButton*>("cmdAzzera")->click();

@@ -14,12 +14,12 @@
 
 #include <QDir>
 #include <QImage>
-#include <QtEndian>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace Aiuti;
@@ -31,8 +31,7 @@ namespace {
 // preformatted, picture.
 QByteArray bancaProva(int risposte) {
     QStringList r{"AM:Logica", "AM:Diritto", "AM:Informatica"};
-    if (risposte != 4)
-        r << QStringLiteral("NR:%1").arg(risposte);
+    if (risposte != 4) r << QStringLiteral("NR:%1").arg(risposte);
     auto quesito = [&](const QString& qi, const QString& qd, const QStringList& altro) {
         r << "QI:" + qi << "QD:" + qd << altro;
         for (int a = 1; a <= risposte; ++a)
@@ -50,7 +49,8 @@ QList<qint32> record(qint32 codice) {
     const QByteArray b = LeggiFile(PercorsoProgramma("tq_d.bin.rec"));
     QList<qint32> v;
     for (int i = 0; i < 5; ++i)
-        v << (b.size() >= codice * 20 ? qFromLittleEndian<qint32>(b.constData() + (codice - 1) * 20 + 4 * i) : 0);
+        v << (b.size() >= codice * 20 ? qFromLittleEndian<qint32>(b.constData() + (codice - 1) * 20 + 4 * i)
+                                      : 0);
     return v;
 }
 
@@ -59,7 +59,9 @@ QString testo(QWidget* f, const char* nome) {
     return l ? l->text() : QStringLiteral("<%1 missing>").arg(QLatin1String(nome));
 }
 
-QColor sfondoDi(QWidget* w) { return w->palette().color(QPalette::Window); }
+QColor sfondoDi(QWidget* w) {
+    return w->palette().color(QPalette::Window);
+}
 } // namespace
 
 class TestFinestreTest : public QObject {
@@ -104,7 +106,8 @@ private slots:
 
     void oneQuestionToTheSummary() {
         apri(-1, 1);
-        QCOMPARE(m_finestra->windowTitle(), QString::fromUtf8("tormiquestquiz - Comune di Zuziza - 534 posti"));
+        QCOMPARE(m_finestra->windowTitle(),
+                 QString::fromUtf8("tormiquestquiz - Comune di Zuziza - 534 posti"));
         QCOMPARE(testo(m_finestra, "lbNumero"), QString("Quesito n.1 su 1 totali - (codice 11)"));
         QCOMPARE(testo(m_finestra, "lbContaRisposte"), QString("Risposte esatte: 0 su 0"));
         QCOMPARE(testo(m_finestra, "lbnVisual"), QString("0"));
@@ -118,13 +121,15 @@ private slots:
         QCOMPARE(m_registro->messaggi.size(), 1);
         QCOMPARE(m_registro->messaggi[0].titolo, QString("tormiquestquiz"));
         QCOMPARE(m_registro->messaggi[0].icona, ModFinestre::Icona::Avviso);
-        QCOMPARE(m_registro->messaggi[0].testo,
-                 QString("  TEST COMPLETATO!\r\n\r\nSono stati indovinati 1 quesiti, pari al 100% delle 1 domande totali."));
+        QCOMPARE(m_registro->messaggi[0].testo, QString("  TEST COMPLETATO!\r\n\r\nSono stati indovinati 1 "
+                                                        "quesiti, pari al 100% delle 1 domande totali."));
         QTRY_VERIFY(m_finestra.isNull());
         QVERIFY(!gQuesiti && !gDocumento && !gRecordBase && !gTema);
         QCOMPARE(record(1), (QList<qint32>{1, 0, 1, 0, 0}));
         const QByteArray log = LeggiFile(PercorsoProgramma("tq_d.log"));
-        QVERIFY2(QRegularExpression("^DOM:[^|\\r\\n]+\\|1\\|1\\r\\n$").match(QString::fromLatin1(log)).hasMatch(), log);
+        QVERIFY2(
+            QRegularExpression("^DOM:[^|\\r\\n]+\\|1\\|1\\r\\n$").match(QString::fromLatin1(log)).hasMatch(),
+            log);
     }
 
     void wrongAnswerFeedbackAndRecord_data() {
@@ -149,7 +154,8 @@ private slots:
         QCOMPARE(banda, QColor(192, 255, 192));
         QCOMPARE(record(2), (QList<qint32>{1, 0, 1, 0, 0}));
         QTRY_VERIFY(m_finestra.isNull());
-        const QStringList log = QString::fromLatin1(LeggiFile(PercorsoProgramma("tq_d.log"))).split("\r\n", Qt::SkipEmptyParts);
+        const QStringList log =
+            QString::fromLatin1(LeggiFile(PercorsoProgramma("tq_d.log"))).split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(log.size(), 2);
         QVERIFY(log[0].endsWith("|1|0") && log[1].endsWith("|2|1"));
     }
@@ -186,8 +192,9 @@ private slots:
         QCOMPARE(gQuesiti->Item(1)->RispostaData, 4);
         QTest::mouseClick(m_finestra->findChild<QLabel*>("lbRisposta(4)"), Qt::LeftButton);
         QCOMPARE(gQuesiti->Item(2)->RispostaData, 5); // a click reaches box E
-        QCOMPARE(m_registro->messaggi.size(), 1); // question 3 is annulled
-        QTest::mouseClick(m_finestra->findChild<QWidget*>("picRispSide(0)"), Qt::LeftButton, {}, QPoint(40, 20));
+        QCOMPARE(m_registro->messaggi.size(), 1);     // question 3 is annulled
+        QTest::mouseClick(m_finestra->findChild<QWidget*>("picRispSide(0)"), Qt::LeftButton, {},
+                          QPoint(40, 20));
         QCOMPARE(gQuesiti->Item(3)->RispostaData, 1);
     }
 
@@ -225,7 +232,8 @@ private slots:
         auto* tabella = m_finestra->findChild<QTreeWidget*>("lvTabella");
         QVERIFY(!tabella->isHidden());
         QCOMPARE(testo(m_finestra, "lbQuesito"), QString("Guarda"));
-        QCOMPARE(m_finestra->findChild<QPlainTextEdit*>("txtDomandaParte2")->toPlainText(), QString("Quanto?"));
+        QCOMPARE(m_finestra->findChild<QPlainTextEdit*>("txtDomandaParte2")->toPlainText(),
+                 QString("Quanto?"));
         QCOMPARE(tabella->topLevelItemCount(), 2);
         QCOMPARE(tabella->columnCount(), 2);
         QCOMPARE(tabella->topLevelItem(1)->text(1), QString("2"));
@@ -257,14 +265,16 @@ private slots:
     void correctAnswerAndWrongMark() {
         apri(-1, 2);
         m_finestra->findChild<QPushButton*>("cmdRispostaCorretta")->click();
-        QCOMPARE(m_registro->Testi(), QStringList{QString::fromUtf8("La risposta corretta per questa domanda è la 'B'.")});
+        QCOMPARE(m_registro->Testi(),
+                 QStringList{QString::fromUtf8("La risposta corretta per questa domanda è la 'B'.")});
         QCOMPARE(m_registro->messaggi[0].titolo, QString("tormiquestquiz"));
         auto* segna = m_finestra->findChild<QPushButton*>("cmdAddRipetere");
         QCOMPARE(segna->text(), QString("Clicca qui per contrassegnare questo quesito come \"ERRATO\""));
         QCOMPARE(testo(m_finestra, "lbDaRipetere"), QString());
         segna->click();
         QCOMPARE(record(1)[4], 2);
-        QCOMPARE(testo(m_finestra, "lbDaRipetere"), QString::fromUtf8("Questa domanda è contrassegnata come \"ERRATA\"."));
+        QCOMPARE(testo(m_finestra, "lbDaRipetere"),
+                 QString::fromUtf8("Questa domanda è contrassegnata come \"ERRATA\"."));
         QCOMPARE(segna->text(), QString("Clicca qui per rimuoverla dalla lista"));
         segna->click();
         QCOMPARE(record(1)[4], 1);
@@ -341,9 +351,11 @@ private slots:
         apri(-1, 2);
         QCOMPARE(sfondoDi(m_finestra), fondo);
         QCOMPARE(m_finestra->findChild<QLabel*>("lbQuesito")->palette().color(QPalette::WindowText), domanda);
-        QCOMPARE(m_finestra->findChild<QLabel*>("lbhdrVisual")->palette().color(QPalette::WindowText), visualizzazioni);
-        QCOMPARE(m_finestra->findChild<QPushButton*>("cmdRispostaCorretta")->palette().color(QPalette::Button),
-                 rispostaCorretta);
+        QCOMPARE(m_finestra->findChild<QLabel*>("lbhdrVisual")->palette().color(QPalette::WindowText),
+                 visualizzazioni);
+        QCOMPARE(
+            m_finestra->findChild<QPushButton*>("cmdRispostaCorretta")->palette().color(QPalette::Button),
+            rispostaCorretta);
     }
 
     void highlightFollowsTheMouse() {
@@ -391,7 +403,8 @@ private slots:
         q->SetBrano(ModEncoding::Encode("il brano<br>a capo"));
         frmBrano f(q);
         QCOMPARE(f.windowTitle(), QString("Brano"));
-        QCOMPARE(f.findChild<QPlainTextEdit*>("txtTesto")->toPlainText(), QString("la spiegazione\n\nil brano\na capo"));
+        QCOMPARE(f.findChild<QPlainTextEdit*>("txtTesto")->toPlainText(),
+                 QString("la spiegazione\n\nil brano\na capo"));
     }
 };
 

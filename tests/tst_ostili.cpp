@@ -35,7 +35,9 @@ namespace {
 QByteArray bancaProva(int quesiti = 6) {
     QStringList r{"AM:Uno", "AM:Due"};
     for (int c = 1; c <= quesiti; ++c)
-        r << QStringLiteral("QI:%1,%2,1,2").arg(c).arg(c % 2 + 1) << "QD:domanda" << "R1:uno" << "R2:due";
+        r << QStringLiteral("QI:%1,%2,1,2").arg(c).arg(c % 2 + 1) << "QD:domanda"
+          << "R1:uno"
+          << "R2:due";
     return Banca(r);
 }
 } // namespace
@@ -87,7 +89,8 @@ private slots:
         QVERIFY(!q.Item(1)->Argomento()); // "1\0" is no number
         QCOMPARE(q.Item(1)->Difficolta, 1);
         QCOMPARE(q.Item(1)->RispostaCorretta, 2);
-        QCOMPARE(q.Item(1)->VisualDescrizione(), QString(3, QChar(0))); // five unknown symbols: one group of zeros
+        QCOMPARE(q.Item(1)->VisualDescrizione(),
+                 QString(3, QChar(0))); // five unknown symbols: one group of zeros
         QCOMPARE(q.Item(2)->IDGazzetta, 0);
         QCOMPARE(q.Item(2)->Argomento()->Codice, 2);
         QCOMPARE(q.Item(3)->IDGazzetta, -5);
@@ -121,7 +124,8 @@ private slots:
         f->show();
         QTest::keyClick(f, Qt::Key_A);
         const QByteArray dopo = LeggiFile(PercorsoProgramma("tq_d.bin.rec"));
-        QCOMPARE(dopo.size(), qMax(lunghezza, 20 * qMax(gQuesiti->Item(1)->Codice, gQuesiti->Item(2)->Codice)));
+        QCOMPARE(dopo.size(),
+                 qMax(lunghezza, 20 * qMax(gQuesiti->Item(1)->Codice, gQuesiti->Item(2)->Codice)));
         QVERIFY(m_ambiente->registro.messaggi.isEmpty());
     }
 
@@ -147,11 +151,13 @@ private slots:
         QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755));
         QVERIFY(ScriviFile(dir.filePath("tq_d.bin"), bancaProva()));
         QVERIFY(ScriviFile(dir.filePath("tq_d.bin.rec"), QByteArray(120, '\0')));
-        QFile::setPermissions(dir.filePath("tq_d.bin"), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(dir.filePath("tq_d.bin"),
+                              QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         QFile::setPermissions(dir.filePath("tq_d.bin.rec"),
                               QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
         auto estrai = [&](const QString& ordine, QString& uscita, QString& errori) {
-            QStringList argomenti{"estrai", "--cartella", dir.path(), "--banca", "tq_d.bin", "--ordine", ordine};
+            QStringList argomenti{"estrai",   "--cartella", dir.path(), "--banca",
+                                  "tq_d.bin", "--ordine",   ordine};
             QString programma = Programma("tqbanca");
             if (geteuid() == 0) {
                 argomenti.prepend(programma);
@@ -181,18 +187,21 @@ private slots:
         codici.reserve(8000000);
         for (int i = 1000000; i >= 1; --i)
             codici += QByteArray::number(i) + ';';
-        const QByteArray s = "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" + codici +
-                             "\r\n000000\r\n222222\r\n";
+        const QByteArray s = "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" +
+                             codici + "\r\n000000\r\n222222\r\n";
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
         QElapsedTimer t;
         t.start();
-        QCOMPARE(ModSessione::CaricaSessione(m_ambiente->cartella.Percorso("s.test"), {}), ModSessione::Esito::Caricata);
+        QCOMPARE(ModSessione::CaricaSessione(m_ambiente->cartella.Percorso("s.test"), {}),
+                 ModSessione::Esito::Caricata);
         QCOMPARE(gQuesiti->Count(), 0); // the first six codes are not in the bank
         // Codes that are: the position beyond the list starts at the first unanswered question.
-        const QByteArray t2 = "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" +
-                              QByteArray("6;5;4;3;2;1;") + codici + "\r\n100000\r\n222222\r\n";
+        const QByteArray t2 =
+            "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" +
+            QByteArray("6;5;4;3;2;1;") + codici + "\r\n100000\r\n222222\r\n";
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), t2));
-        QCOMPARE(ModSessione::CaricaSessione(m_ambiente->cartella.Percorso("s.test"), {}), ModSessione::Esito::Caricata);
+        QCOMPARE(ModSessione::CaricaSessione(m_ambiente->cartella.Percorso("s.test"), {}),
+                 ModSessione::Esito::Caricata);
         QCOMPARE(gQuesiti->Count(), 6);
         QCOMPARE(gPosizioneRipresa, 998);
         QPointer<frmMain> f = new frmMain;
@@ -208,8 +217,11 @@ private slots:
         QByteArray spazzatura;
         for (int i = 0; i < 4096; ++i)
             spazzatura += char((i * 37) % 256);
-        ini.write("[ZUZIZA]\nArgomento=" + spazzatura.toPercentEncoding() + "\nNumero=\"\\x00\\\"\"\nTema=\x01\x02\x03\n"
-                  "Ordine=1e400\nIDIniziale=" + QByteArray(100000, '9') + "\nDontMixAnswers=nan\nRecordErrors=[]\n"
+        ini.write("[ZUZIZA]\nArgomento=" + spazzatura.toPercentEncoding() +
+                  "\nNumero=\"\\x00\\\"\"\nTema=\x01\x02\x03\n"
+                  "Ordine=1e400\nIDIniziale=" +
+                  QByteArray(100000, '9') +
+                  "\nDontMixAnswers=nan\nRecordErrors=[]\n"
                   "LowerCase=\"\nArea=@Variant(\\0\\0\\0\\x7f)\n\xff\xfe=\n");
         ini.close();
         gNomeFileConcorso = "tq_d.bin";

@@ -1,7 +1,7 @@
 // The test session's core: display text conversion.
 #include "bank/cquesito.h"
-#include "session/layout.h"
 #include "session/ctestincorso.h"
+#include "session/layout.h"
 #include "session/modvisualfix.h"
 
 #include <QtTest>
@@ -109,10 +109,12 @@ private slots:
         QTest::addColumn<int>("righe");
         QTest::addColumn<int>("larghezza");
         QTest::addColumn<int>("altezza");
-        QTest::newRow("3 x 4") << "<p>Q</p><table border=1><tr><td>a<td>b<td>c<td>d</tr><tr><td>1<td>2<td>3<td>4"
-                                  "<tr><td>5</td><td>6<td>7<td>8</table>dopo"
-                               << 3 << 5830 << 660;
-        QTest::newRow("tags in capitals give no rows") << "<TABLE border=1><TR><TD>a</TABLE>" << 0 << 230 + 1400 << 30;
+        QTest::newRow("3 x 4")
+            << "<p>Q</p><table border=1><tr><td>a<td>b<td>c<td>d</tr><tr><td>1<td>2<td>3<td>4"
+               "<tr><td>5</td><td>6<td>7<td>8</table>dopo"
+            << 3 << 5830 << 660;
+        QTest::newRow("tags in capitals give no rows")
+            << "<TABLE border=1><TR><TD>a</TABLE>" << 0 << 230 + 1400 << 30;
         QTest::newRow("no table") << "<p>solo testo</p>" << 0 << 1630 << 30;
         QTest::newRow("empty table") << "<table border=1></table>" << 0 << 1630 << 30;
     }
@@ -157,8 +159,10 @@ private slots:
     void texts() {
         cQuesito q;
         q.RispostaCorretta = 3;
-        QCOMPARE(cTestInCorso::TestoRispostaCorretta(q), QString::fromUtf8("La risposta corretta per questa domanda è la 'C'."));
-        QVERIFY(cTestInCorso::TestoAnnullato(q).endsWith("\r\n\r\nIn questo test la risposta esatta è la lettera  --C--"));
+        QCOMPARE(cTestInCorso::TestoRispostaCorretta(q),
+                 QString::fromUtf8("La risposta corretta per questa domanda è la 'C'."));
+        QVERIFY(cTestInCorso::TestoAnnullato(q).endsWith(
+            "\r\n\r\nIn questo test la risposta esatta è la lettera  --C--"));
         QCOMPARE(cTestInCorso::TestoDifficolta(2), QString("media"));
         QCOMPARE(cTestInCorso::TestoDifficolta(9), QString());
     }

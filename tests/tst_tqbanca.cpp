@@ -21,8 +21,8 @@ Esito tqbanca(const QStringList& argomenti) {
     QProcess p;
     p.start(Programma("tqbanca"), argomenti);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 const char Sorgente[] = "# Una banca di prova\n"
@@ -119,7 +119,8 @@ private slots:
 
     void verificaReportsEveryProblem() {
         cCartellaProva c;
-        QByteArray banca = Banca({"AM:A", "AM:a", "NR:4", "QI:1,1,2,5", "QD:x", "AM:B", "QI:1,3,4,1", "QI:2,1", "QI:3,x,1,1"});
+        QByteArray banca = Banca(
+            {"AM:A", "AM:a", "NR:4", "QI:1,1,2,5", "QD:x", "AM:B", "QI:1,3,4,1", "QI:2,1", "QI:3,x,1,1"});
         banca += "R1:NONVALIDO\r\nzz\r\n";
         QVERIFY(ScriviFile(c.Percorso("b.bin"), banca));
         const Esito e = tqbanca({"verifica", c.Percorso("b.bin")});
@@ -132,7 +133,8 @@ private slots:
             "riga 7: QI: argomento 3 fuori da 1..2",
             QString::fromUtf8("riga 7: QI: difficoltà 4 non è 1, 2, 3 o 9"),
             "riga 7: QI: numero di gazzetta 1 già usato alla riga 4",
-            QString::fromUtf8("riga 8: QI: vuole quattro campi (gazzetta,argomento,difficoltà,risposta corretta)"),
+            QString::fromUtf8(
+                "riga 8: QI: vuole quattro campi (gazzetta,argomento,difficoltà,risposta corretta)"),
             QString::fromUtf8("riga 9: QI: argomento non è un numero intero"),
             "riga 10: R1: testo codificato non fatto di gruppi interi dell'alfabeto",
             "riga 11: tag sconosciuto \"zz\"",
@@ -147,8 +149,8 @@ private slots:
         QTest::addColumn<int>("quesiti");
         QTest::addColumn<int>("risposte");
         QTest::newRow("defaults") << QStringList{} << 1000 << 4;
-        QTest::newRow("five answers") << QStringList{"--quesiti", "500", "--argomenti", "3", "--risposte", "5"} << 500
-                                      << 5;
+        QTest::newRow("five answers")
+            << QStringList{"--quesiti", "500", "--argomenti", "3", "--risposte", "5"} << 500 << 5;
         QTest::newRow("empty") << QStringList{"--quesiti", "0"} << 0 << 4;
     }
     void generaWritesCleanBanks() {
@@ -163,8 +165,7 @@ private slots:
         doc.LoadFromText(c.Percorso("g.bin"));
         QCOMPARE(doc.Quesiti()->Count(), quesiti);
         QCOMPARE(doc.NumRisposte(), risposte);
-        if (quesiti < 500)
-            return;
+        if (quesiti < 500) return;
         int annullati = 0, brani = 0, immagini = 0;
         for (const auto& q : *doc.Quesiti()) {
             annullati += q->Difficolta == 9;
@@ -183,8 +184,8 @@ private slots:
     void estraiDrawsLikeTheStartScreen() {
         cCartellaProva c;
         QVERIFY(ScriviFile(c.Percorso("tq_l.bin"),
-                           Banca({"AM:Uno", "AM:Due", "NR:5", "QI:11,1,2,5", "QD:a", "R5:prima<br>riga", "QI:12,2,9,1",
-                                  "QI:13,2,3,2", "R2:  due  ", "QI:14,2,1,3", "R3:tre"})));
+                           Banca({"AM:Uno", "AM:Due", "NR:5", "QI:11,1,2,5", "QD:a", "R5:prima<br>riga",
+                                  "QI:12,2,9,1", "QI:13,2,3,2", "R2:  due  ", "QI:14,2,1,3", "R3:tre"})));
         const QStringList comune{"estrai", "--cartella", c.Percorso("."), "--banca", "tq_l.bin"};
         Esito e = tqbanca(comune + QStringList{"--ordine", "3", "--risposte-in-ordine"});
         QCOMPARE(e.codice, 0);
@@ -192,8 +193,8 @@ private slots:
         QCOMPARE(LeggiFile(c.Percorso("tq_l.bin.rec")), QByteArray(80, '\0'));
         QVERIFY(!QFile::exists(c.Percorso("tq_l.log")));
 
-        e = tqbanca(comune + QStringList{"--ordine", "3", "--argomento", "2", "--iniziale", "2", "--numero", "1",
-                                         "--risposte-in-ordine"});
+        e = tqbanca(comune + QStringList{"--ordine", "3", "--argomento", "2", "--iniziale", "2", "--numero",
+                                         "1", "--risposte-in-ordine"});
         QCOMPARE(e.uscita, QString("3\t13\tB\t3\tdue\n")); // 2 counted from the topic's start: 13
 
         const QStringList casuale = comune + QStringList{"--seme", "42"};
@@ -212,14 +213,17 @@ private slots:
         QTest::addColumn<QStringList>("argomenti");
         QTest::addColumn<QString>("errore");
         QTest::newRow("no bank") << QStringList{"estrai"} << "uso: tqbanca estrai";
-        QTest::newRow("missing folder") << QStringList{"estrai", "--cartella", "/nonexistent", "--banca", "b.bin"}
-                                        << "tqbanca: la cartella /nonexistent non esiste";
-        QTest::newRow("topic out of range") << QStringList{"estrai", "--banca", "tq_l.bin", "--argomento", "9"}
-                                            << "tqbanca: estrazione interrotta: ";
-        QTest::newRow("unopenable statistics") << QStringList{"estrai", "--banca", "rotta.bin", "--ordine", "1"}
-                                               << "tormiquestquiz: ERRORE IN ESTRAZIONE DEI QUESITI (";
-        QTest::newRow("no statistics") << QStringList{"statistiche", "--banca", "manca.bin"}
-                                       << "tqbanca: impossibile leggere ";
+        QTest::newRow("missing folder")
+            << QStringList{"estrai", "--cartella", "/nonexistent", "--banca", "b.bin"}
+            << "tqbanca: la cartella /nonexistent non esiste";
+        QTest::newRow("topic out of range")
+            << QStringList{"estrai", "--banca", "tq_l.bin", "--argomento", "9"}
+            << "tqbanca: estrazione interrotta: ";
+        QTest::newRow("unopenable statistics")
+            << QStringList{"estrai", "--banca", "rotta.bin", "--ordine", "1"}
+            << "tormiquestquiz: ERRORE IN ESTRAZIONE DEI QUESITI (";
+        QTest::newRow("no statistics")
+            << QStringList{"statistiche", "--banca", "manca.bin"} << "tqbanca: impossibile leggere ";
     }
     void estraiAndStatisticheErrors() {
         QFETCH(QStringList, argomenti);

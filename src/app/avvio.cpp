@@ -16,8 +16,10 @@ void Avvia() {
     ModThemes::CostruisciTemi();
     gDescrizioneConcorso = TitoloEdizione;
     gConcorsi.clear();
-    AggiungiConcorso(QStringLiteral("D"), QStringLiteral("Selezioni per diplomati"), QStringLiteral("tq_d.bin"));
-    AggiungiConcorso(QStringLiteral("L"), QStringLiteral("Selezioni per laureati"), QStringLiteral("tq_l.bin"));
+    AggiungiConcorso(QStringLiteral("D"), QStringLiteral("Selezioni per diplomati"),
+                     QStringLiteral("tq_d.bin"));
+    AggiungiConcorso(QStringLiteral("L"), QStringLiteral("Selezioni per laureati"),
+                     QStringLiteral("tq_l.bin"));
     frmMain::MostraSchermataIniziale = [] { frmStart::Mostra(); };
     (new frmSelConcorso)->show();
 }

@@ -8,8 +8,7 @@ std::shared_ptr<cTema> cTemi::Item(qint32 posizione) const {
 
 std::shared_ptr<cTema> cTemi::Item(const QString& chiave) const {
     for (const auto& t : m_voci)
-        if (t->Chiave == chiave)
-            return t;
+        if (t->Chiave == chiave) return t;
     return nullptr;
 }
 

@@ -6,10 +6,18 @@
 
 // A colour as stored: red in the low byte, green in the next, blue in the third.
 using Colore = qint32;
-constexpr Colore RGB(int r, int g, int b) { return qint32(r | (g << 8) | (b << 16)); }
-constexpr int Rosso(Colore c) { return c & 0xFF; }
-constexpr int Verde(Colore c) { return (c >> 8) & 0xFF; }
-constexpr int Blu(Colore c) { return (c >> 16) & 0xFF; }
+constexpr Colore RGB(int r, int g, int b) {
+    return qint32(r | (g << 8) | (b << 16));
+}
+constexpr int Rosso(Colore c) {
+    return c & 0xFF;
+}
+constexpr int Verde(Colore c) {
+    return (c >> 8) & 0xFF;
+}
+constexpr int Blu(Colore c) {
+    return (c >> 16) & 0xFF;
+}
 
 // One colour theme of the test window.
 class cTema {
@@ -27,9 +35,12 @@ public:
     Colore Color_TopB_Counter = 0;
     Colore Color_TopB_NumeroDom = 0;
     // Answer boxes: [state][side, letter, box, text]; state 0 normal, 1 pointed at, 2 chosen or correct.
-    Colore Color_S0_AnswerSide = 0, Color_S0_AnswerLetter = 0, Color_S0_AnswerBox = 0, Color_S0_AnswerText = 0;
-    Colore Color_S1_AnswerSide = 0, Color_S1_AnswerLetter = 0, Color_S1_AnswerBox = 0, Color_S1_AnswerText = 0;
-    Colore Color_S2_AnswerSide = 0, Color_S2_AnswerLetter = 0, Color_S2_AnswerBox = 0, Color_S2_AnswerText = 0;
+    Colore Color_S0_AnswerSide = 0, Color_S0_AnswerLetter = 0, Color_S0_AnswerBox = 0,
+           Color_S0_AnswerText = 0;
+    Colore Color_S1_AnswerSide = 0, Color_S1_AnswerLetter = 0, Color_S1_AnswerBox = 0,
+           Color_S1_AnswerText = 0;
+    Colore Color_S2_AnswerSide = 0, Color_S2_AnswerLetter = 0, Color_S2_AnswerBox = 0,
+           Color_S2_AnswerText = 0;
     bool Flag_DarkStats = false;
 };
 

@@ -2,13 +2,14 @@
 
 #include "app/modglobal.h"
 
-void CVGlobal::InitCorvale() { ModGlobal::gCVGlobal = this; }
+void CVGlobal::InitCorvale() {
+    ModGlobal::gCVGlobal = this;
+}
 
 QString CVGlobal::CVSubStr(const QString& Stringa, qint32 Inizio, qint32 Fine) const {
     const qint64 da = qMax<qint64>(Inizio, 1) - 1;
     const qint64 quanti = qint64(Fine) - da;
-    if (quanti <= 0 || da >= Stringa.size())
-        return QString();
+    if (quanti <= 0 || da >= Stringa.size()) return QString();
     return Stringa.mid(qsizetype(da), qsizetype(quanti));
 }
 
@@ -18,15 +19,13 @@ QString CVGlobal::CVDelimitedStr(const QString& Stringa, const QString& LeftBoun
     qsizetype a = 0; // 0-based here
     if (!LeftBound.isEmpty()) {
         a = Stringa.indexOf(LeftBound, 0, cs);
-        if (a < 0)
-            return QString();
+        if (a < 0) return QString();
     }
     const qsizetype dopo = a + LeftBound.size();
     qsizetype e = Stringa.size();
     if (!RightBound.isEmpty()) {
         e = Stringa.indexOf(RightBound, dopo, cs);
-        if (e < 0)
-            return QString();
+        if (e < 0) return QString();
     }
     return CVSubStr(Stringa, qint32(dopo + 1), qint32(e));
 }

@@ -23,7 +23,8 @@ frmSelConcorso::frmSelConcorso(QWidget* genitore) : QDialog(genitore) {
     ModFinestre::PreparaCaratteri();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Selezione del concorso"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(Px(8745), Px(4005));
 
     fraDialog = new QGroupBox(this);
@@ -56,10 +57,10 @@ frmSelConcorso::frmSelConcorso(QWidget* genitore) : QDialog(genitore) {
         }
     }
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (auto* riga = lvLista->currentItem(); riga && riga->isSelected())
-            Scegli(riga->text(0));
+        if (auto* riga = lvLista->currentItem(); riga && riga->isSelected()) Scegli(riga->text(0));
     });
-    connect(lvLista, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* riga) { Scegli(riga->text(0)); });
+    connect(lvLista, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem* riga) { Scegli(riga->text(0)); });
     connect(cmdAnnulla, &QPushButton::clicked, this, &frmSelConcorso::reject);
     lvLista->setFocus(); // the arrow keys pick a row at once
     if (const QScreen* s = QGuiApplication::primaryScreen())
@@ -69,8 +70,7 @@ frmSelConcorso::frmSelConcorso(QWidget* genitore) : QDialog(genitore) {
 void frmSelConcorso::Scegli(const QString& testoRiga) {
     gNomeFileConcorso.clear();
     for (const auto& c : gConcorsi) {
-        if (TrimBlanks(c->Codice) != TrimBlanks(testoRiga))
-            continue;
+        if (TrimBlanks(c->Codice) != TrimBlanks(testoRiga)) continue;
         ModImpostazioni::Scrivi(QStringLiteral("CodConcorso"), c->Codice);
         if (c->Codice != m_codiceRicordato) // a topic of another bank means nothing here
             ModImpostazioni::Scrivi(QStringLiteral("Argomento"), QStringLiteral("0"));
@@ -78,8 +78,7 @@ void frmSelConcorso::Scegli(const QString& testoRiga) {
         gDescrizioneConcorso = TitoloEdizione + QStringLiteral(" - ") + c->Descrizione;
         break;
     }
-    if (gNomeFileConcorso.isEmpty())
-        return;
+    if (gNomeFileConcorso.isEmpty()) return;
     m_scelto = true;
     close();
     frmStart::Mostra();
@@ -87,6 +86,5 @@ void frmSelConcorso::Scegli(const QString& testoRiga) {
 
 void frmSelConcorso::reject() {
     QDialog::reject();
-    if (!m_scelto)
-        QApplication::quit(); // "Esci": no other window is open
+    if (!m_scelto) QApplication::quit(); // "Esci": no other window is open
 }

@@ -43,7 +43,8 @@ QFont carattere(double punti, bool grassetto, bool corsivo = false) {
     return f;
 }
 
-QLabel* etichetta(QWidget* genitore, const QString& testo, const QFont& f, const QColor& colore, int x, int y) {
+QLabel* etichetta(QWidget* genitore, const QString& testo, const QFont& f, const QColor& colore, int x,
+                  int y) {
     auto* l = new QLabel(testo, genitore);
     l->setFont(f);
     QPalette p = l->palette();
@@ -74,8 +75,7 @@ void sfondo(QWidget* w, Colore c) {
 void impostaCasella(QCheckBox* c, const QString& chiave, const QString& predefinito) {
     c->setChecked(true);
     bool v;
-    if (Booleano(ModImpostazioni::Leggi(chiave, predefinito), v))
-        c->setChecked(v);
+    if (Booleano(ModImpostazioni::Leggi(chiave, predefinito), v)) c->setChecked(v);
 }
 } // namespace
 
@@ -106,13 +106,15 @@ frmStart* frmStart::Mostra() {
 }
 
 void frmStart::CreaControlli() {
-    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(Px(10890), Px(6825));
     sfondo(this, Sfondo);
     const QColor bianco(Qt::white), giallo(255, 255, 160), chiaro(192, 224, 224);
 
     etichetta(this, QStringLiteral("tormiquestquiz"), carattere(24, true), bianco, 240, 90);
-    etichetta(this, QStringLiteral("il software per la preparazione"), carattere(10, false, true), chiaro, 270, 690);
+    etichetta(this, QStringLiteral("il software per la preparazione"), carattere(10, false, true), chiaro,
+              270, 690);
     etichetta(this, QStringLiteral("ai concorsi pubblici"), carattere(10, false, true), chiaro, 270, 930);
     auto* riquadro = new QFrame(this);
     riquadro->setFrameShape(QFrame::Box);
@@ -124,29 +126,33 @@ void frmStart::CreaControlli() {
     auto* comune = etichetta(riquadro, QStringLiteral("Comune di Zuziza"), carattere(16, true), giallo, 0, 0);
     comune->setGeometry(0, 0, riquadro->width(), riquadro->height());
     comune->setAlignment(Qt::AlignCenter);
-    auto* sottotitolo =
-        etichetta(this, QStringLiteral("Corsi-concorsi per 534 posti"), carattere(11, true), bianco, 5520, 750);
+    auto* sottotitolo = etichetta(this, QStringLiteral("Corsi-concorsi per 534 posti"), carattere(11, true),
+                                  bianco, 5520, 750);
     sottotitolo->setGeometry(Px(5520), Px(750), Px(5130), Px(300));
     sottotitolo->setAlignment(Qt::AlignCenter);
     etichetta(this, QStringLiteral(" v3.53 "), carattere(8, false), chiaro, 4440, 330);
 
-    lbArgomenti = etichetta(this, QStringLiteral("Selezionare l'argomento:"), carattere(9, true), bianco, 240, 1350);
+    lbArgomenti =
+        etichetta(this, QStringLiteral("Selezionare l'argomento:"), carattere(9, true), bianco, 240, 1350);
     lbArgomenti->setObjectName(QStringLiteral("lbArgomenti"));
     lstArgomenti = controllo<QListWidget>(this, "lstArgomenti", 240, 1620, 5040, 3840);
     lbArgomenti->setBuddy(lstArgomenti);
 
     const int x = 5520, xc = 8160;
-    auto* lbOrdine = etichetta(this, QStringLiteral("Sequenza dei quesiti: "), carattere(9, true), bianco, x, 1350);
+    auto* lbOrdine =
+        etichetta(this, QStringLiteral("Sequenza dei quesiti: "), carattere(9, true), bianco, x, 1350);
     cbOrdine = controllo<QComboBox>(this, "cbOrdine", x, 1620, 5130, 345);
     lbOrdine->setBuddy(cbOrdine);
-    lbHdrNumeroIniziale = etichetta(this, QStringLiteral("A partire dal quesito N.:"), carattere(9, true), bianco, x, 2115);
+    lbHdrNumeroIniziale =
+        etichetta(this, QStringLiteral("A partire dal quesito N.:"), carattere(9, true), bianco, x, 2115);
     lbHdrNumeroIniziale->setObjectName(QStringLiteral("lbHdrNumeroIniziale"));
     txtNumeroIniziale = controllo<QLineEdit>(this, "txtNumeroIniziale", xc, 2070, 1110, 345);
     txtNumeroIniziale->setAlignment(Qt::AlignRight);
     txtNumeroIniziale->setMaxLength(5);
     txtNumeroIniziale->setText(QStringLiteral("1"));
     lbHdrNumeroIniziale->setBuddy(txtNumeroIniziale);
-    auto* lbNumero = etichetta(this, QStringLiteral("Numero di quesiti: "), carattere(9, true), bianco, x, 2595);
+    auto* lbNumero =
+        etichetta(this, QStringLiteral("Numero di quesiti: "), carattere(9, true), bianco, x, 2595);
     cbNumero = controllo<QComboBox>(this, "cbNumero", xc, 2550, 1500, 345);
     lbNumero->setBuddy(cbNumero);
     auto* lbTempo = etichetta(this, QStringLiteral("Tempo massimo:"), carattere(9, true), bianco, x, 3075);
@@ -171,7 +177,8 @@ void frmStart::CreaControlli() {
     ckRecordBad->setText(QStringLiteral("Registra le risposte errate"));
     ckLowerCase = controllo<QCheckBox>(this, "ckLowerCase", x, 4380, 5130, 300);
     ckLowerCase->setText(QStringLiteral("Visualizza domande in lettere tutte minuscole"));
-    auto* lbTema = etichetta(this, QStringLiteral("Combinazione colori: "), carattere(9, true), bianco, x, 4815);
+    auto* lbTema =
+        etichetta(this, QStringLiteral("Combinazione colori: "), carattere(9, true), bianco, x, 4815);
     cbTema = controllo<QComboBox>(this, "cbTema", xc, 4770, 2490, 345);
     lbTema->setBuddy(cbTema);
 
@@ -207,11 +214,13 @@ void frmStart::CreaControlli() {
 void frmStart::RiempiListe() {
     cbOrdine->clear();
     cbOrdine->addItems({QStringLiteral("Casuale"), QStringLiteral("Prima le risposte errate"),
-                        QStringLiteral("Prima i quesiti meno proposti"), QStringLiteral("Originale come da gazzetta"),
+                        QStringLiteral("Prima i quesiti meno proposti"),
+                        QStringLiteral("Originale come da gazzetta"),
                         QStringLiteral("Solo le risposte errate")});
     cbNumero->clear();
-    cbNumero->addItems({QStringLiteral("Tutti"), QStringLiteral("30"), QStringLiteral("50"), QStringLiteral("80"),
-                        QStringLiteral("120"), QStringLiteral("160"), QStringLiteral("200"), QStringLiteral("500")});
+    cbNumero->addItems({QStringLiteral("Tutti"), QStringLiteral("30"), QStringLiteral("50"),
+                        QStringLiteral("80"), QStringLiteral("120"), QStringLiteral("160"),
+                        QStringLiteral("200"), QStringLiteral("500")});
     cbTema->clear();
     for (const auto& t : gTemi)
         cbTema->addItem(t->Nome);
@@ -236,13 +245,11 @@ void frmStart::CaricaArgomenti(const QString& NomeFile) {
 
 void frmStart::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (PrimaVolta)
-        QTimer::singleShot(0, this, &frmStart::PrimaAttivazione);
+    if (PrimaVolta) QTimer::singleShot(0, this, &frmStart::PrimaAttivazione);
 }
 
 void frmStart::PrimaAttivazione() {
-    if (!PrimaVolta)
-        return;
+    if (!PrimaVolta) return;
     PrimaVolta = false;
     ckLowerCase->hide();
     CaricaImpostazioni();
@@ -255,19 +262,21 @@ void frmStart::CaricaImpostazioni() {
     lstArgomenti->setFocus();
 
     qint32 argomento = 0;
-    if (!ModImpostazioni::NumeroIntero(ModImpostazioni::Leggi(QStringLiteral("Argomento"), QStringLiteral("0")), argomento))
+    if (!ModImpostazioni::NumeroIntero(
+            ModImpostazioni::Leggi(QStringLiteral("Argomento"), QStringLiteral("0")), argomento))
         argomento = 0;
     if (lstArgomenti->count() > 2 && argomento >= 0 && argomento < lstArgomenti->count())
         lstArgomenti->setCurrentRow(argomento);
 
     cbNumero->setCurrentIndex(0);
-    const QString numero = TrimBlanks(ModImpostazioni::Leggi(QStringLiteral("Numero"), QStringLiteral("Tutti")));
+    const QString numero =
+        TrimBlanks(ModImpostazioni::Leggi(QStringLiteral("Numero"), QStringLiteral("Tutti")));
     const int n = cbNumero->findText(numero, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    if (n >= 0)
-        cbNumero->setCurrentIndex(n);
+    if (n >= 0) cbNumero->setCurrentIndex(n);
 
     cbTema->setCurrentIndex(0);
-    const QString tema = TrimBlanks(ModImpostazioni::Leggi(QStringLiteral("Tema"), QStringLiteral("default")));
+    const QString tema =
+        TrimBlanks(ModImpostazioni::Leggi(QStringLiteral("Tema"), QStringLiteral("default")));
     for (qint32 i = 1; i <= gTemi.Count(); ++i)
         if (gTemi.Item(i)->Chiave == tema) {
             cbTema->setCurrentIndex(i - 1);
@@ -275,7 +284,8 @@ void frmStart::CaricaImpostazioni() {
         }
 
     qint32 ordine = -1;
-    if (!ModImpostazioni::NumeroIntero(ModImpostazioni::Leggi(QStringLiteral("Ordine"), QStringLiteral("0")), ordine) ||
+    if (!ModImpostazioni::NumeroIntero(ModImpostazioni::Leggi(QStringLiteral("Ordine"), QStringLiteral("0")),
+                                       ordine) ||
         ordine < 0 || ordine > 4)
         ordine = -1;
     cbOrdine->setCurrentIndex(ordine);
@@ -288,8 +298,7 @@ void frmStart::CaricaImpostazioni() {
 }
 
 void frmStart::SalvaImpostazioni() {
-    if (NonSalvare)
-        return;
+    if (NonSalvare) return;
     const auto scrivi = ModImpostazioni::Scrivi;
     scrivi(QStringLiteral("Area"), QStringLiteral("0"));
     scrivi(QStringLiteral("Argomento"), QString::number(lstArgomenti->currentRow()));
@@ -324,7 +333,9 @@ void frmStart::ImpostaTemaCorrente() {
     gTema = gTemi.Item(cbTema->currentIndex() + 1);
 }
 
-void frmStart::RiavviaFinestra() { timRestarter->start(); }
+void frmStart::RiavviaFinestra() {
+    timRestarter->start();
+}
 
 void frmStart::Execute() {
     ModFunzioni::ScriviLog(QStringLiteral("DOM:") + ModFunzioni::RigaImpostazioni());
@@ -344,8 +355,7 @@ void frmStart::IniziaTest() {
                 QStringLiteral("ridotto.") + QStringLiteral("\r\n\r\n") +
                 QStringLiteral("Si vuole iniziare il test con queste impostazioni?"),
             Attenzione, Icona::Avviso, ModFinestre::Pulsanti::SiNo, ModFinestre::Risposta::No);
-        if (r != ModFinestre::Risposta::Si)
-            return;
+        if (r != ModFinestre::Risposta::Si) return;
     }
     const QString ore = ckAbilitaTempo->isChecked() ? TrimBlanks(txtOre->text()) : QString();
     const QString minuti = ckAbilitaTempo->isChecked() ? TrimBlanks(txtMin->text()) : QString();
@@ -381,7 +391,8 @@ void frmStart::IniziaTest() {
     NonSalvare = false;
 
     if (!gQuesiti || gQuesiti->Count() == 0) {
-        ModFinestre::MsgBox(QStringLiteral("Nessun quesito trovato per i filtri impostati!"), Attenzione, Icona::Avviso);
+        ModFinestre::MsgBox(QStringLiteral("Nessun quesito trovato per i filtri impostati!"), Attenzione,
+                            Icona::Avviso);
         RiavviaFinestra();
         return;
     }
@@ -393,13 +404,11 @@ void frmStart::CaricaSessione() {
     ModFinestre::cDialogoFile d = PreparaDialogoSessione();
     d.titolo = QStringLiteral("Selezionare la sessione da caricare");
     const QString nome = ModFinestre::DialogoFile(this, d);
-    if (nome.isEmpty())
-        return;
+    if (nome.isEmpty()) return;
     ModSessione::cAgganci agganci;
     agganci.LeggiDescrizioneArgomento = [this] { LeggiDescrizioneArgomento(); };
     agganci.ImpostaTemaCorrente = [this] { ImpostaTemaCorrente(); };
-    if (ModSessione::CaricaSessione(nome, agganci) != ModSessione::Esito::Caricata)
-        return;
+    if (ModSessione::CaricaSessione(nome, agganci) != ModSessione::Esito::Caricata) return;
     NonSalvare = true; // the store keeps the user's own choices, not the file's
     Sostituisci();
     (new frmMain)->MostraMassimizzata();
@@ -420,6 +429,5 @@ void frmStart::closeEvent(QCloseEvent* e) {
     timRestarter->stop();
     SalvaImpostazioni();
     e->accept();
-    if (!m_sostituita)
-        QApplication::quit(); // "Esci": no other window is open
+    if (!m_sostituita) QApplication::quit(); // "Esci": no other window is open
 }

@@ -12,9 +12,9 @@ QString& fileImpostato() {
 }
 
 QSettings apri() {
-    if (!fileImpostato().isEmpty())
-        return QSettings(fileImpostato(), QSettings::IniFormat);
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tormiquest"), QStringLiteral("Tormiquest"));
+    if (!fileImpostato().isEmpty()) return QSettings(fileImpostato(), QSettings::IniFormat);
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tormiquest"),
+                     QStringLiteral("Tormiquest"));
 }
 } // namespace
 
@@ -33,14 +33,17 @@ void Scrivi(const QString& chiave, const QString& valore) {
     s.setValue(chiave, valore);
 }
 
-QString File() { return apri().fileName(); }
-void ImpostaFile(const QString& file) { fileImpostato() = file; }
+QString File() {
+    return apri().fileName();
+}
+void ImpostaFile(const QString& file) {
+    fileImpostato() = file;
+}
 
 bool Numero(QStringView testo, double& valore) {
     const QStringView t = TrimBlanks(testo);
     qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
-        ++i;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
     bool cifre = false, separatore = false;
     QString normale = t.left(i).toString();
     for (; i < t.size(); ++i) {
@@ -55,22 +58,21 @@ bool Numero(QStringView testo, double& valore) {
             return false;
         }
     }
-    if (!cifre)
-        return false;
+    if (!cifre) return false;
     bool ok = false;
     valore = normale.toDouble(&ok);
     return ok && std::isfinite(valore);
 }
 
-qint32 ArrotondaPari(double v) { return qint32(std::nearbyint(v)); }
+qint32 ArrotondaPari(double v) {
+    return qint32(std::nearbyint(v));
+}
 
 bool NumeroIntero(QStringView testo, qint32& valore) {
     double d;
-    if (!Numero(testo, d))
-        return false;
+    if (!Numero(testo, d)) return false;
     const double r = std::nearbyint(d);
-    if (r < double(INT32_MIN) || r > double(INT32_MAX))
-        return false;
+    if (r < double(INT32_MIN) || r > double(INT32_MAX)) return false;
     valore = qint32(r);
     return true;
 }

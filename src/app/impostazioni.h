@@ -8,7 +8,7 @@ namespace ModImpostazioni {
 
 QString Leggi(const QString& chiave, const QString& predefinito = QString());
 void Scrivi(const QString& chiave, const QString& valore);
-QString File();                         // where the store lives
+QString File();                        // where the store lives
 void ImpostaFile(const QString& file); // tests and a per-user folder; empty: the user's default
 
 // A number as the user's region writes it (sign, digits, one decimal comma or point), as a

@@ -50,6 +50,8 @@ void AggiungiConcorso(const QString& Codice, const QString& Descrizione, const Q
     gConcorsi.push_back(c);
 }
 
-QString NomeFileRecordBase() { return gNomeFile + QStringLiteral(".rec"); }
+QString NomeFileRecordBase() {
+    return gNomeFile + QStringLiteral(".rec");
+}
 
 } // namespace ModGlobal

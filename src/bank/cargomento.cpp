@@ -3,8 +3,7 @@
 #include "common/errore.h"
 
 cArgomenti::Ptr cArgomenti::SafeItem(qint32 posizione) const {
-    if (posizione < 1 || posizione > Count())
-        return nullptr;
+    if (posizione < 1 || posizione > Count()) return nullptr;
     return m_voci[size_t(posizione - 1)];
 }
 
@@ -14,20 +13,17 @@ cArgomenti::Ptr cArgomenti::SafeItem(const QString& descrizione) const {
 }
 
 cArgomenti::Ptr cArgomenti::Item(qint32 posizione) const {
-    if (auto a = SafeItem(posizione))
-        return a;
+    if (auto a = SafeItem(posizione)) return a;
     throw cErrore(cErrore::IndiceFuoriIntervallo());
 }
 
 cArgomenti::Ptr cArgomenti::Item(const QString& descrizione) const {
-    if (auto a = SafeItem(descrizione))
-        return a;
+    if (auto a = SafeItem(descrizione)) return a;
     throw cErrore(cErrore::ElementoMancante());
 }
 
 cArgomenti::Ptr cArgomenti::Add(const QString& descrizione) {
-    if (auto esistente = SafeItem(descrizione))
-        return esistente;
+    if (auto esistente = SafeItem(descrizione)) return esistente;
     auto a = std::make_shared<cArgomento>();
     a->Descrizione = descrizione;
     a->Codice = Count() + 1;

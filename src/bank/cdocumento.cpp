@@ -41,11 +41,9 @@ public:
             const bool primo = m_blocchi.empty();
             const size_t byte = primo ? PrimoBlocco : BloccoGrande;
             void* memoria = std::aligned_alloc(primo ? alignof(cQuesito) : BloccoGrande, byte);
-            if (!memoria)
-                throw std::bad_alloc();
+            if (!memoria) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
-            if (!primo)
-                ::madvise(memoria, byte, MADV_HUGEPAGE);
+            if (!primo) ::madvise(memoria, byte, MADV_HUGEPAGE);
 #endif
             m_blocchi.push_back({static_cast<cQuesito*>(memoria), byte / sizeof(cQuesito)});
             m_usati = 0;
@@ -66,26 +64,21 @@ private:
 };
 
 int campoDelTag(QByteArrayView riga) {
-    if (riga.size() < 3 || riga[2] != ':')
-        return -1;
+    if (riga.size() < 3 || riga[2] != ':') return -1;
     const char a = riga[0], b = riga[1];
-    if (a == 'Q' && b == 'D')
-        return cQuesito::CampoDescrizione;
-    if (a == 'N' && b == 'O')
-        return cQuesito::CampoNote;
-    if (a == 'L' && b == 'E')
-        return cQuesito::CampoBrano;
-    if (a == 'H' && b == 'I')
-        return cQuesito::CampoHint;
-    if (a == 'I' && b == 'M')
-        return cQuesito::CampoImmagine;
-    if (a == 'R' && b >= '1' && b <= '5')
-        return cQuesito::CampoRisposta1 + (b - '1');
+    if (a == 'Q' && b == 'D') return cQuesito::CampoDescrizione;
+    if (a == 'N' && b == 'O') return cQuesito::CampoNote;
+    if (a == 'L' && b == 'E') return cQuesito::CampoBrano;
+    if (a == 'H' && b == 'I') return cQuesito::CampoHint;
+    if (a == 'I' && b == 'M') return cQuesito::CampoImmagine;
+    if (a == 'R' && b >= '1' && b <= '5') return cQuesito::CampoRisposta1 + (b - '1');
     return -1;
 }
 } // namespace
 
-cDocumento::cDocumento() { Clear(); }
+cDocumento::cDocumento() {
+    Clear();
+}
 
 void cDocumento::SetNumRisposte(qint32 n) {
     m_numRisposte = n;
@@ -103,8 +96,7 @@ void cDocumento::GetRangePerArgomento(const cArgomento* Argomento, qint32& Primo
     UltimoID = 0;
     for (const auto& q : *m_quesiti) {
         if (q->Argomento().get() == Argomento) {
-            if (PrimoID == 0)
-                PrimoID = q->IDGazzetta;
+            if (PrimoID == 0) PrimoID = q->IDGazzetta;
             UltimoID = q->IDGazzetta;
         } else if (PrimoID > 0) {
             break;
@@ -115,8 +107,7 @@ void cDocumento::GetRangePerArgomento(const cArgomento* Argomento, qint32& Primo
 void cDocumento::LoadArgomentiFromText(const QString& NomeFile) {
     m_argomenti->Clear();
     QFile file(PercorsoProgramma(NomeFile));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return;
     cLettoreRighe lettore(file, 1 << 16);
     QByteArrayView riga;
     bool letti = false;
@@ -133,8 +124,7 @@ void cDocumento::LoadArgomentiFromText(const QString& NomeFile) {
 void cDocumento::LoadFromText(const QString& NomeFile) {
     Clear();
     QFile file(NomeFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return;
     // One scan: the questions keep where their texts lie, and read them from the file on demand.
     const auto deposito = std::make_shared<cDepositoQuesiti>(NomeFile);
     cLettoreRighe lettore(file);
@@ -159,8 +149,7 @@ void cDocumento::LoadFromText(const QString& NomeFile) {
             qsizetype inizio = 0;
             for (int i = 0; i < 4 && inizio <= carico.size(); ++i) {
                 qsizetype fine = carico.indexOf(',', inizio);
-                if (fine < 0)
-                    fine = carico.size();
+                if (fine < 0) fine = carico.size();
                 qint32 v;
                 if (InteroDecimale(carico.sliced(inizio, fine - inizio), v)) {
                     if (campi[i])
@@ -174,8 +163,7 @@ void cDocumento::LoadFromText(const QString& NomeFile) {
             m_argomenti->Add(DaWindows1252(carico));
         } else if (eTag(riga, "NR:")) {
             qint32 n;
-            if (InteroDecimale(carico, n))
-                SetNumRisposte(n);
+            if (InteroDecimale(carico, n)) SetNumRisposte(n);
         }
     }
 }
@@ -188,8 +176,7 @@ void cDocumento::InitializeRecordBase(const QString& NomeFile) const {
         vecchio.remove();
     }
     cRecordBase rb;
-    if (!rb.CreateNew(NomeFile))
-        return;
+    if (!rb.CreateNew(NomeFile)) return;
     try {
         rb.ClearRecords(m_quesiti->Count());
     } catch (...) {

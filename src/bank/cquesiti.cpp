@@ -5,11 +5,9 @@
 
 namespace {
 qint32 cifra(const QString& testo, qint32 i) {
-    if (i >= testo.size())
-        throw cErrore(cErrore::TipoNonCorrispondente());
+    if (i >= testo.size()) throw cErrore(cErrore::TipoNonCorrispondente());
     const char16_t c = testo[i].unicode();
-    if (c < u'0' || c > u'9')
-        throw cErrore(cErrore::TipoNonCorrispondente());
+    if (c < u'0' || c > u'9') throw cErrore(cErrore::TipoNonCorrispondente());
     return qint32(c - u'0');
 }
 
@@ -34,8 +32,7 @@ QHash<qint32, qint32>& cQuesiti::Indice() const {
 }
 
 cQuesiti::Ptr cQuesiti::Item(qint32 posizione) const {
-    if (posizione < 1 || posizione > Count())
-        throw cErrore(cErrore::IndiceFuoriIntervallo());
+    if (posizione < 1 || posizione > Count()) throw cErrore(cErrore::IndiceFuoriIntervallo());
     return m_voci[size_t(posizione - 1)];
 }
 
@@ -45,8 +42,7 @@ cQuesiti::Ptr cQuesiti::Item(const QString& chiave) const {
         bool ok = false;
         const qint32 codice = chiave.mid(3).toInt(&ok);
         if (ok && QString::number(codice) == chiave.mid(3))
-            if (auto q = ItemByCodice(codice))
-                return q;
+            if (auto q = ItemByCodice(codice)) return q;
     }
     throw cErrore(cErrore::ElementoMancante());
 }
@@ -57,8 +53,12 @@ cQuesiti::Ptr cQuesiti::ItemByCodice(qint32 Codice) const {
     return it == indice.cend() ? nullptr : m_voci[size_t(*it)];
 }
 
-QString cQuesiti::RisposteDate() const { return impacchetta(m_voci, &cQuesito::RispostaData); }
-QString cQuesiti::RisposteCorrette() const { return impacchetta(m_voci, &cQuesito::RispostaCorretta); }
+QString cQuesiti::RisposteDate() const {
+    return impacchetta(m_voci, &cQuesito::RispostaData);
+}
+QString cQuesiti::RisposteCorrette() const {
+    return impacchetta(m_voci, &cQuesito::RispostaCorretta);
+}
 
 void cQuesiti::SetRisposteDate(const QString& testo) {
     for (qint32 i = 0; i < Count(); ++i)
@@ -69,8 +69,7 @@ void cQuesiti::SetRisposteCorretteFix(const QString& testo) {
     for (qint32 i = 0; i < Count(); ++i) {
         cQuesito& q = *m_voci[size_t(i)];
         const qint32 t = cifra(testo, i);
-        if (q.RispostaCorretta == t || q.RispostaData == 0)
-            continue;
+        if (q.RispostaCorretta == t || q.RispostaData == 0) continue;
         q.ScambiaRisposte(q.RispostaCorretta, t); // a letter outside A-E throws
         q.RispostaCorretta = t;
     }
@@ -79,16 +78,14 @@ void cQuesiti::SetRisposteCorretteFix(const QString& testo) {
 qint32 cQuesiti::NumRisposteEsatte() const {
     qint32 n = 0;
     for (const auto& q : m_voci)
-        if (q->RispostaData == q->RispostaCorretta)
-            ++n;
+        if (q->RispostaData == q->RispostaCorretta) ++n;
     return n;
 }
 
 template <typename Filtro> cQuesiti::Lista cQuesiti::Filtra(Filtro tiene) const {
     auto risultato = std::make_shared<cQuesiti>();
     for (const auto& q : m_voci)
-        if (tiene(*q))
-            risultato->AccodaUnico(q);
+        if (tiene(*q)) risultato->AccodaUnico(q);
     return risultato;
 }
 
@@ -121,11 +118,9 @@ void cQuesiti::AccodaUnico(Ptr quesito) {
 }
 
 cQuesiti::Ptr cQuesiti::AddObject(Ptr quesito) {
-    if (!quesito)
-        throw cErrore(cErrore::TipoNonCorrispondente());
+    if (!quesito) throw cErrore(cErrore::TipoNonCorrispondente());
     auto& indice = Indice();
-    if (indice.contains(quesito->Codice))
-        throw cErrore(cErrore::ChiaveDuplicata());
+    if (indice.contains(quesito->Codice)) throw cErrore(cErrore::ChiaveDuplicata());
     indice.insert(quesito->Codice, Count());
     m_voci.push_back(quesito);
     return quesito;

@@ -12,8 +12,7 @@
 
 namespace {
 cQuesito::Campo campoRisposta(qint32 lettera) {
-    if (lettera < 1 || lettera > 5)
-        throw cErrore(cErrore::IndiceFuoriIntervallo());
+    if (lettera < 1 || lettera > 5) throw cErrore(cErrore::IndiceFuoriIntervallo());
     return cQuesito::Campo(cQuesito::CampoRisposta1 + lettera - 1);
 }
 } // namespace
@@ -44,10 +43,10 @@ void cQuesito::ImpostaTesto(Campo c, QByteArrayView testo) {
     // Rebuilt each time, so that setting a text again and again never grows the block.
     QByteArray propri;
     for (int i = 0; i < NumCampi; ++i) {
-        if (m_nelFile & (1u << i) && i != c)
-            continue;
-        const QByteArrayView t =
-            i == c ? testo : m_propri ? QByteArrayView(*m_propri).sliced(m_posizione[i], m_lunghezza[i]) : QByteArrayView();
+        if (m_nelFile & (1u << i) && i != c) continue;
+        const QByteArrayView t = i == c     ? testo
+                                 : m_propri ? QByteArrayView(*m_propri).sliced(m_posizione[i], m_lunghezza[i])
+                                            : QByteArrayView();
         const qsizetype inizio = propri.size();
         propri.append(t);
         m_posizione[i] = quint32(inizio);
@@ -65,22 +64,40 @@ void cQuesito::Scambia(int a, int b) {
     m_nelFile |= quint16((fb ? 1u << a : 0u) | (fa ? 1u << b : 0u));
 }
 
-void cQuesito::ScambiaRisposte(qint32 a, qint32 b) { Scambia(campoRisposta(a), campoRisposta(b)); }
+void cQuesito::ScambiaRisposte(qint32 a, qint32 b) {
+    Scambia(campoRisposta(a), campoRisposta(b));
+}
 
-QByteArray cQuesito::Risposta(qint32 Lettera) const { return Testo(campoRisposta(Lettera)); }
+QByteArray cQuesito::Risposta(qint32 Lettera) const {
+    return Testo(campoRisposta(Lettera));
+}
 
-void cQuesito::SetRisposta(qint32 Lettera, QByteArrayView testo) { ImpostaTesto(campoRisposta(Lettera), testo); }
+void cQuesito::SetRisposta(qint32 Lettera, QByteArrayView testo) {
+    ImpostaTesto(campoRisposta(Lettera), testo);
+}
 
 QString cQuesito::Visuale(Campo c, bool conservaSpazi) const {
     return TrimBlanks(ModVisualFix::VisualFix(DaWindows1252(ModEncoding::Decode(Testo(c))), conservaSpazi));
 }
 
-QString cQuesito::VisualDescrizione() const { return Visuale(CampoDescrizione, false); }
-QString cQuesito::VisualDescrizioneSaveSpaces() const { return Visuale(CampoDescrizione, true); }
-QString cQuesito::VisualNote() const { return Visuale(CampoNote, false); }
-QString cQuesito::VisualHint() const { return Visuale(CampoHint, false); }
-QString cQuesito::VisualBrano() const { return Visuale(CampoBrano, false); }
-QString cQuesito::VisualRisposta(qint32 Lettera) const { return Visuale(campoRisposta(Lettera), false); }
+QString cQuesito::VisualDescrizione() const {
+    return Visuale(CampoDescrizione, false);
+}
+QString cQuesito::VisualDescrizioneSaveSpaces() const {
+    return Visuale(CampoDescrizione, true);
+}
+QString cQuesito::VisualNote() const {
+    return Visuale(CampoNote, false);
+}
+QString cQuesito::VisualHint() const {
+    return Visuale(CampoHint, false);
+}
+QString cQuesito::VisualBrano() const {
+    return Visuale(CampoBrano, false);
+}
+QString cQuesito::VisualRisposta(qint32 Lettera) const {
+    return Visuale(campoRisposta(Lettera), false);
+}
 
 QByteArray cQuesito::Serial() const {
     const char nul = '\0';
@@ -95,21 +112,27 @@ QByteArray cQuesito::Serial() const {
 }
 
 void cQuesito::SetSerial(QByteArrayView serial) {
-    qint32* const numeri[] = {&Codice, nullptr, &RispostaCorretta, &RispostaData, &Difficolta,
-                              nullptr, nullptr, nullptr, nullptr, nullptr, &IDGazzetta};
-    const Campo testi[] = {NumCampi, CampoDescrizione, NumCampi, NumCampi, NumCampi, CampoRisposta1,
-                           Campo(CampoRisposta1 + 1), Campo(CampoRisposta1 + 2), Campo(CampoRisposta1 + 3),
-                           Campo(CampoRisposta1 + 4), NumCampi};
+    qint32* const numeri[] = {&Codice, nullptr, &RispostaCorretta, &RispostaData, &Difficolta, nullptr,
+                              nullptr, nullptr, nullptr,           nullptr,       &IDGazzetta};
+    const Campo testi[] = {NumCampi,
+                           CampoDescrizione,
+                           NumCampi,
+                           NumCampi,
+                           NumCampi,
+                           CampoRisposta1,
+                           Campo(CampoRisposta1 + 1),
+                           Campo(CampoRisposta1 + 2),
+                           Campo(CampoRisposta1 + 3),
+                           Campo(CampoRisposta1 + 4),
+                           NumCampi};
     qsizetype inizio = 0;
     for (int i = 0; i < 11 && inizio <= serial.size(); ++i) {
         qsizetype fine = serial.indexOf('\0', inizio);
-        if (fine < 0)
-            fine = serial.size();
+        if (fine < 0) fine = serial.size();
         const QByteArrayView pezzo = serial.sliced(inizio, fine - inizio);
         if (numeri[i]) {
             qint32 v;
-            if (InteroDecimale(pezzo, v))
-                *numeri[i] = v;
+            if (InteroDecimale(pezzo, v)) *numeri[i] = v;
         } else {
             ImpostaTesto(testi[i], pezzo);
         }
@@ -125,8 +148,7 @@ std::shared_ptr<cQuesito> cQuesito::GetClone() const {
 
 void cQuesito::ShuffleAnswers(qint32 nNumRisposte) {
     const int n = qMin(nNumRisposte, 5);
-    if (n < 2)
-        return;
+    if (n < 2) return;
     const auto posizione = m_posizione;
     const auto lunghezza = m_lunghezza;
     const quint16 nelFile = m_nelFile;
@@ -143,9 +165,7 @@ void cQuesito::ShuffleAnswers(qint32 nNumRisposte) {
         m_posizione[a] = posizione[da];
         m_lunghezza[a] = lunghezza[da];
         m_nelFile = quint16((m_nelFile & ~(1u << a)) | (nelFile & (1u << da) ? 1u << a : 0u));
-        if (corretta == r)
-            RispostaCorretta = p;
-        if (data == r)
-            RispostaData = p;
+        if (corretta == r) RispostaCorretta = p;
+        if (data == r) RispostaData = p;
     }
 }

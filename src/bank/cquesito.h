@@ -13,7 +13,15 @@ class cFonteTesti;
 // the bank file when they are asked for.
 class cQuesito {
 public:
-    enum Campo { CampoDescrizione, CampoNote, CampoBrano, CampoHint, CampoImmagine, CampoRisposta1, NumCampi = 10 };
+    enum Campo {
+        CampoDescrizione,
+        CampoNote,
+        CampoBrano,
+        CampoHint,
+        CampoImmagine,
+        CampoRisposta1,
+        NumCampi = 10
+    };
 
     qint32 Codice = 0;           // unique within a bank; the question's record number in the statistics
     qint32 IDGazzetta = 0;       // number in the official list

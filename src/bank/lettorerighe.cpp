@@ -3,11 +3,11 @@
 #include <cstring>
 
 cLettoreRighe::cLettoreRighe(QIODevice& dispositivo, qsizetype blocco)
-    : m_dispositivo(dispositivo), m_blocco(blocco, Qt::Uninitialized) {}
+    : m_dispositivo(dispositivo), m_blocco(blocco, Qt::Uninitialized) {
+}
 
 bool cLettoreRighe::Riempi() {
-    if (m_finito)
-        return false;
+    if (m_finito) return false;
     m_inizioBlocco += m_len;
     m_pos = 0;
     m_len = m_dispositivo.read(m_blocco.data(), m_blocco.size());
@@ -18,8 +18,7 @@ bool cLettoreRighe::Riempi() {
     }
     if (m_crInSospeso) { // a CR LF split between two blocks
         m_crInSospeso = false;
-        if (m_blocco[0] == '\n')
-            m_pos = 1;
+        if (m_blocco[0] == '\n') m_pos = 1;
     }
     return true;
 }
@@ -29,14 +28,12 @@ bool cLettoreRighe::Prossima(QByteArrayView& riga) {
     m_riporto.resize(0);
     for (;;) {
         if (m_pos >= m_len && !Riempi()) {
-            if (!riportando)
-                return false;
+            if (!riportando) return false;
             riga = m_riporto;
             ++m_numero;
             return true;
         }
-        if (!riportando)
-            m_inizioRiga = m_inizioBlocco + m_pos;
+        if (!riportando) m_inizioRiga = m_inizioBlocco + m_pos;
         const char* inizio = m_blocco.constData() + m_pos;
         const size_t resto = size_t(m_len - m_pos);
         const char* lf = static_cast<const char*>(std::memchr(inizio, '\n', resto));
@@ -59,8 +56,7 @@ bool cLettoreRighe::Prossima(QByteArrayView& riga) {
         m_pos += lunghezza + 1;
         if (*fine == '\r') {
             if (m_pos < m_len) {
-                if (m_blocco[m_pos] == '\n')
-                    ++m_pos;
+                if (m_blocco[m_pos] == '\n') ++m_pos;
             } else {
                 m_crInSospeso = true;
             }

@@ -11,7 +11,7 @@ public:
 
     // The next line without its end, valid until the next call; false at the end.
     bool Prossima(QByteArrayView& riga);
-    qint64 NumeroRiga() const { return m_numero; } // 1 for the first line
+    qint64 NumeroRiga() const { return m_numero; }     // 1 for the first line
     qint64 InizioRiga() const { return m_inizioRiga; } // byte offset of the line in the device
 
 private:

@@ -13,8 +13,7 @@ constexpr std::array<signed char, 256> tabellaValori() {
     for (int i = 0; i < 32; ++i) {
         const char c = ModEncoding::Alfabeto[i];
         t[uchar(c)] = static_cast<signed char>(i);
-        if (c >= 'A' && c <= 'Z')
-            t[uchar(c - 'A' + 'a')] = static_cast<signed char>(i);
+        if (c >= 'A' && c <= 'Z') t[uchar(c - 'A' + 'a')] = static_cast<signed char>(i);
     }
     t[uchar('-')] = Separatore;
     return t;
@@ -31,10 +30,8 @@ QByteArray Decode(QByteArrayView testo) {
     int k = 0;
     for (const char c : testo) {
         const signed char s = Valori[uchar(c)];
-        if (s == Separatore)
-            continue;
-        if (s > 0)
-            v |= quint32(s) << (5 * k);
+        if (s == Separatore) continue;
+        if (s > 0) v |= quint32(s) << (5 * k);
         if (++k == 5) {
             risultato.append(char((v >> 16) & 0xFF));
             risultato.append(char((v >> 8) & 0xFF));
@@ -66,13 +63,10 @@ bool BenFormato(QByteArrayView testo) {
     qsizetype simboli = 0;
     for (const char c : testo) {
         const signed char s = Valori[uchar(c)];
-        if (s == Estraneo)
-            return false;
-        if (s == Separatore)
-            continue;
+        if (s == Estraneo) return false;
+        if (s == Separatore) continue;
         // The fifth symbol carries bits 20-24 of a 24-bit group: it is always below 16.
-        if (simboli % 5 == 4 && s >= 16)
-            return false;
+        if (simboli % 5 == 4 && s >= 16) return false;
         ++simboli;
     }
     return simboli % 5 == 0;

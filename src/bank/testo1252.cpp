@@ -11,8 +11,7 @@ QString DaWindows1252(QByteArrayView byte) {
             ascii = false;
             break;
         }
-    if (ascii)
-        return QString::fromLatin1(byte);
+    if (ascii) return QString::fromLatin1(byte);
     static QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
     return decoder.decode(byte);
 }
@@ -20,10 +19,8 @@ QString DaWindows1252(QByteArrayView byte) {
 QByteArray AWindows1252(QStringView testo, bool* ok) {
     QStringEncoder encoder("windows-1252", QStringConverter::Flag::Stateless);
     QByteArray risultato = encoder.encode(testo);
-    if (ok)
-        *ok = !encoder.hasError();
+    if (ok) *ok = !encoder.hasError();
     // The converter writes 0x1A for what it cannot map; "?" is what a reader expects to see.
-    if (encoder.hasError())
-        risultato.replace('\x1a', '?');
+    if (encoder.hasError()) risultato.replace('\x1a', '?');
     return risultato;
 }

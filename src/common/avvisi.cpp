@@ -5,10 +5,13 @@ IAvvisi* destinatario = nullptr;
 }
 
 namespace ModAvvisi {
-void Imposta(IAvvisi* d) { destinatario = d; }
-void Mostra(const QString& testo, const QString& titolo, IAvvisi::Icona icona) {
-    if (destinatario)
-        destinatario->Mostra(testo, titolo, icona);
+void Imposta(IAvvisi* d) {
+    destinatario = d;
 }
-QString TitoloApplicazione() { return QStringLiteral("tormiquestquiz"); }
+void Mostra(const QString& testo, const QString& titolo, IAvvisi::Icona icona) {
+    if (destinatario) destinatario->Mostra(testo, titolo, icona);
+}
+QString TitoloApplicazione() {
+    return QStringLiteral("tormiquestquiz");
+}
 } // namespace ModAvvisi

@@ -14,8 +14,7 @@ quint64 stato = (quint64(std::random_device{}()) << 32) ^ std::random_device{}()
 }
 
 void Randomize() {
-    if (semeFisso)
-        return;
+    if (semeFisso) return;
     const quint64 secondi = quint64(QTime::currentTime().msecsSinceStartOfDay() / 1000);
     dettaglio::stato ^= secondi * 0xD1B54A32D192ED03ull;
     Rnd();
@@ -26,6 +25,8 @@ void FissaSeme(quint32 seme) {
     semeFisso = true;
 }
 
-void LiberaSeme() { semeFisso = false; }
+void LiberaSeme() {
+    semeFisso = false;
+}
 
 } // namespace ModCasuale

@@ -18,10 +18,10 @@ std::function<void(QDialog&)> osservatore;
 
 namespace ModFinestre {
 
-Risposta MsgBox(const QString& testo, const QString& titolo, Icona icona, Pulsanti pulsanti, Risposta predefinito) {
+Risposta MsgBox(const QString& testo, const QString& titolo, Icona icona, Pulsanti pulsanti,
+                Risposta predefinito) {
     const cMessaggio m{testo, titolo, icona, pulsanti, predefinito};
-    if (risponditore)
-        return risponditore(m);
+    if (risponditore) return risponditore(m);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(titolo);
     box.setText(QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -49,11 +49,12 @@ Risposta MsgBox(const QString& testo, const QString& titolo, Icona icona, Pulsan
     return Risposta::OK;
 }
 
-void ImpostaRisponditore(std::function<Risposta(const cMessaggio&)> r) { risponditore = std::move(r); }
+void ImpostaRisponditore(std::function<Risposta(const cMessaggio&)> r) {
+    risponditore = std::move(r);
+}
 
 QString DialogoFile(QWidget* genitore, const cDialogoFile& d) {
-    if (rispostaFile)
-        return rispostaFile(d);
+    if (rispostaFile) return rispostaFile(d);
     // "Descrizione (*.est)|*.est|" becomes the toolkit's "Descrizione (*.est)".
     const QStringList parti = d.filtro.split(u'|');
     QStringList filtri;
@@ -64,30 +65,37 @@ QString DialogoFile(QWidget* genitore, const cDialogoFile& d) {
                    : QFileDialog::getOpenFileName(genitore, d.titolo, d.nomeFile, filtro);
 }
 
-void ImpostaRispostaFile(std::function<QString(const cDialogoFile&)> r) { rispostaFile = std::move(r); }
+void ImpostaRispostaFile(std::function<QString(const cDialogoFile&)> r) {
+    rispostaFile = std::move(r);
+}
 
 int EseguiDialogo(QDialog& dialogo) {
     if (osservatore)
         QTimer::singleShot(0, &dialogo, [&dialogo] {
-            if (osservatore)
-                osservatore(dialogo);
+            if (osservatore) osservatore(dialogo);
         });
     return dialogo.exec();
 }
 
-void ImpostaOsservatore(std::function<void(QDialog&)> o) { osservatore = std::move(o); }
+void ImpostaOsservatore(std::function<void(QDialog&)> o) {
+    osservatore = std::move(o);
+}
 
 void PreparaCaratteri() {
     static bool fatto = false;
-    if (fatto)
-        return;
+    if (fatto) return;
     fatto = true;
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
+                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans")});
     QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Arial Black"), {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    QFont::insertSubstitutions(QStringLiteral("Lucida Console"), {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Arial Black"),
+                               {QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Lucida Console"),
+                               {QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono")});
 }
 
 double TwipsPerPixel() {
@@ -96,15 +104,20 @@ double TwipsPerPixel() {
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
-int Px(int twips) { return qRound(twips / TwipsPerPixel()); }
-int Twips(int pixel) { return qRound(pixel * TwipsPerPixel()); }
-QColor ColoreQt(Colore c) { return QColor(Rosso(c), Verde(c), Blu(c)); }
+int Px(int twips) {
+    return qRound(twips / TwipsPerPixel());
+}
+int Twips(int pixel) {
+    return qRound(pixel * TwipsPerPixel());
+}
+QColor ColoreQt(Colore c) {
+    return QColor(Rosso(c), Verde(c), Blu(c));
+}
 
 } // namespace ModFinestre
 
 void cPulsante::ImpostaSfondo(Colore c) {
-    if (c == m_sfondo)
-        return;
+    if (c == m_sfondo) return;
     m_sfondo = c;
     QPalette p = palette();
     p.setColor(QPalette::Button, ModFinestre::ColoreQt(c));

@@ -51,7 +51,9 @@ void ImpostaOsservatore(std::function<void(QDialog&)> osservatore);
 // The core's reports as message boxes.
 class cAvvisiFinestre : public IAvvisi {
 public:
-    void Mostra(const QString& testo, const QString& titolo, Icona icona) override { MsgBox(testo, titolo, icona); }
+    void Mostra(const QString& testo, const QString& titolo, Icona icona) override {
+        MsgBox(testo, titolo, icona);
+    }
 };
 
 // The windows name the fonts of their design; where a font is missing, the closest free one of

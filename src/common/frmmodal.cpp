@@ -13,15 +13,15 @@ namespace {
 qint16 puntatoreSchermo = 0;
 }
 
-qint16 cMousePointer::Pointer() { return puntatoreSchermo; }
+qint16 cMousePointer::Pointer() {
+    return puntatoreSchermo;
+}
 
 void cMousePointer::SetPointer(qint16 valore) {
     PuntatoreSalvato = puntatoreSchermo;
-    if (puntatoreSchermo != 0)
-        QGuiApplication::restoreOverrideCursor();
+    if (puntatoreSchermo != 0) QGuiApplication::restoreOverrideCursor();
     puntatoreSchermo = valore;
-    if (valore != 0)
-        QGuiApplication::setOverrideCursor(valore == 11 ? Qt::WaitCursor : Qt::ArrowCursor);
+    if (valore != 0) QGuiApplication::setOverrideCursor(valore == 11 ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
 cMousePointer::~cMousePointer() {
@@ -82,8 +82,7 @@ void frmModal::showEvent(QShowEvent* e) {
 void frmModal::Attiva() {
     QCoreApplication::processEvents();
     try {
-        if (Process)
-            Process->Execute();
+        if (Process) Process->Execute();
     } catch (...) {
         // The process reports its own errors; whatever escapes still ends the window.
     }
@@ -94,8 +93,7 @@ void frmModal::Attiva() {
 }
 
 void frmModal::reject() {
-    if (m_finito)
-        QDialog::reject();
+    if (m_finito) QDialog::reject();
 }
 
 namespace ModFunzioni {

@@ -15,8 +15,7 @@ namespace ModFunzioni {
 
 void ScriviLog(const QString& riga) {
     QFile log(PercorsoProgramma(QFileInfo(gNomeFile).completeBaseName() + QStringLiteral(".log")));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
     log.write(AWindows1252(riga) + "\r\n");
 }
 
@@ -27,7 +26,9 @@ QString DataOraCorrente() {
            locale.toString(adesso.time(), QStringLiteral("HH:mm:ss"));
 }
 
-QString TestoBooleano(bool valore) { return valore ? QStringLiteral("True") : QStringLiteral("False"); }
+QString TestoBooleano(bool valore) {
+    return valore ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 QString RigaImpostazioni() {
     return QStringList{DataOraCorrente(),

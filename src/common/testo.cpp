@@ -1,8 +1,12 @@
 #include "testo.h"
 
 namespace {
-int codice(QChar c) { return c.unicode(); }
-int codice(char c) { return uchar(c); }
+int codice(QChar c) {
+    return c.unicode();
+}
+int codice(char c) {
+    return uchar(c);
+}
 
 template <typename View> View trimBlanks(View s) {
     qsizetype a = 0, b = s.size();
@@ -17,29 +21,25 @@ template <typename View> bool interoDecimale(View s, qint32& valore) {
     s = trimBlanks(s);
     qsizetype i = 0;
     bool negativo = false;
-    if (!s.isEmpty() && (codice(s[0]) == '-' || codice(s[0]) == '+'))
-        negativo = codice(s[i++]) == '-';
-    if (i == s.size())
-        return false;
+    if (!s.isEmpty() && (codice(s[0]) == '-' || codice(s[0]) == '+')) negativo = codice(s[i++]) == '-';
+    if (i == s.size()) return false;
     qint64 v = 0;
     for (; i < s.size(); ++i) {
         const int c = codice(s[i]);
-        if (c < '0' || c > '9')
-            return false;
+        if (c < '0' || c > '9') return false;
         v = v * 10 + (c - '0');
-        if (v > qint64(2147483648))
-            return false;
+        if (v > qint64(2147483648)) return false;
     }
-    if (negativo)
-        v = -v;
-    if (v > 2147483647)
-        return false;
+    if (negativo) v = -v;
+    if (v > 2147483647) return false;
     valore = qint32(v);
     return true;
 }
 } // namespace
 
-QStringView TrimBlanks(QStringView s) { return trimBlanks(s); }
+QStringView TrimBlanks(QStringView s) {
+    return trimBlanks(s);
+}
 
 QByteArrayView TrimBlanksDestra(QByteArrayView s) {
     qsizetype n = s.size();
@@ -47,10 +47,16 @@ QByteArrayView TrimBlanksDestra(QByteArrayView s) {
         --n;
     return s.first(n);
 }
-QString TrimBlanks(const QString& s) { return TrimBlanks(QStringView(s)).toString(); }
+QString TrimBlanks(const QString& s) {
+    return TrimBlanks(QStringView(s)).toString();
+}
 
-bool InteroDecimale(QStringView testo, qint32& valore) { return interoDecimale(testo, valore); }
-bool InteroDecimale(QByteArrayView testo, qint32& valore) { return interoDecimale(testo, valore); }
+bool InteroDecimale(QStringView testo, qint32& valore) {
+    return interoDecimale(testo, valore);
+}
+bool InteroDecimale(QByteArrayView testo, qint32& valore) {
+    return interoDecimale(testo, valore);
+}
 
 bool Booleano(QStringView testo, bool& valore) {
     const QStringView t = TrimBlanks(testo);
@@ -64,8 +70,7 @@ bool Booleano(QStringView testo, bool& valore) {
     }
     bool ok = false;
     const double numero = t.toDouble(&ok);
-    if (!ok)
-        return false;
+    if (!ok) return false;
     valore = numero != 0;
     return true;
 }

@@ -16,14 +16,12 @@ IQuesitoSorter::Chiave IQuesitoSorter::ChiaveDi(const cQuesito& oQuesito) {
     for (const QChar ch : c.testo)
         ok = ok && ch >= u'0' && ch <= u'9';
     c.numerica = ok;
-    if (ok)
-        c.numero = c.testo.toLongLong();
+    if (ok) c.numero = c.testo.toLongLong();
     return c;
 }
 
 IQuesitoSorter::Chiave cTQSorter::ChiaveDi(const cQuesito& oQuesito) {
-    if (!RecordBase)
-        throw cErrore(cErrore::FileNonAperto());
+    if (!RecordBase) throw cErrore(cErrore::FileNonAperto());
     const cRecordSpec r = RecordBase->ReadRecord(oQuesito.Codice);
     Chiave c;
     qint64 primo = 0, secondo = 0;
@@ -37,16 +35,14 @@ IQuesitoSorter::Chiave cTQSorter::ChiaveDi(const cQuesito& oQuesito) {
     } else {
         primo = r.nVisualizzate;
     }
-    if (oQuesito.Difficolta == 9)
-        c.salta = true;
+    if (oQuesito.Difficolta == 9) c.salta = true;
     c.numero = primo * 10000000 + secondo;
     return c;
 }
 
 QString cTQSorter::GetOrder(const cQuesito& oQuesito) {
     const Chiave c = ChiaveDi(oQuesito);
-    if (c.salta)
-        return QStringLiteral("_SKIP_");
+    if (c.salta) return QStringLiteral("_SKIP_");
     return QStringLiteral("%1%2")
         .arg(c.numero / 10000000, 7, 10, QLatin1Char('0'))
         .arg(c.numero % 10000000, 7, 10, QLatin1Char('0'));

@@ -15,8 +15,7 @@ namespace ModFunzioni {
 void ApriRecordBase() {
     gRecordBase = std::make_shared<cRecordBase>();
     const QString percorso = PercorsoProgramma(NomeFileRecordBase());
-    if (!QFileInfo::exists(percorso))
-        gDocumento->InitializeRecordBase(percorso);
+    if (!QFileInfo::exists(percorso)) gDocumento->InitializeRecordBase(percorso);
     gRecordBase->OpenExisting(percorso);
 }
 
@@ -24,8 +23,7 @@ void EstraiQuesiti() {
     gDocumento = std::make_shared<cDocumento>();
     gDocumento->LoadFromText(PercorsoProgramma(gNomeFile));
     ApriRecordBase();
-    if (!gDontMixAnswers)
-        gDocumento->Quesiti()->ShuffleAnswers();
+    if (!gDontMixAnswers) gDocumento->Quesiti()->ShuffleAnswers();
     gQuesiti = gDocumento->Quesiti();
 
     if (gIDArgomento > 0)
@@ -52,11 +50,11 @@ void EstraiQuesiti() {
             if (gIDArgomento > 0) {
                 // A number below the topic's first is counted from the topic's start.
                 qint32 primo = 0, ultimo = 0;
-                gDocumento->GetRangePerArgomento(gDocumento->Argomenti()->Item(gIDArgomento).get(), primo, ultimo);
+                gDocumento->GetRangePerArgomento(gDocumento->Argomenti()->Item(gIDArgomento).get(), primo,
+                                                 ultimo);
                 if (gIDIniziale < primo) {
                     gIDIniziale = qint32(qMin<qint64>(qint64(gIDIniziale) + primo - 1, INT32_MAX));
-                    if (gIDIniziale < primo)
-                        gIDIniziale = primo;
+                    if (gIDIniziale < primo) gIDIniziale = primo;
                 }
             }
             gQuesiti = gQuesiti->GetRangeGazzetta(gIDIniziale, 0);
@@ -71,8 +69,7 @@ void EstraiQuesiti() {
         }
     }
 
-    if (gNumero > 0)
-        gQuesiti = gQuesiti->GetFirstN(gNumero);
+    if (gNumero > 0) gQuesiti = gQuesiti->GetFirstN(gNumero);
     for (const auto& q : *gQuesiti)
         q->RispostaData = 0;
 }

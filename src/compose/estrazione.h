@@ -13,6 +13,12 @@ void EstraiQuesiti();
 void ApriRecordBase();
 
 // The order modes, as the start screen lists them.
-enum Ordine { OrdineCasuale = 0, OrdinePrimaErrate = 1, OrdineMenoProposti = 2, OrdineGazzetta = 3, OrdineSoloErrate = 4 };
+enum Ordine {
+    OrdineCasuale = 0,
+    OrdinePrimaErrate = 1,
+    OrdineMenoProposti = 2,
+    OrdineGazzetta = 3,
+    OrdineSoloErrate = 4
+};
 
 } // namespace ModFunzioni

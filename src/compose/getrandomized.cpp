@@ -18,15 +18,21 @@ struct Riga {
 };
 
 // Five decimal digits from 00000 to 99000: r in [0, 1) times 99000, rounded.
-quint32 chiaveCasuale() { return quint32(std::lround(double(ModCasuale::Rnd()) * 99000.0)); }
+quint32 chiaveCasuale() {
+    return quint32(std::lround(double(ModCasuale::Rnd()) * 99000.0));
+}
 
 QString messaggioErrore(const QString& descrizione) {
     const QString a_capo = QStringLiteral("\r\n");
-    return QStringLiteral("ERRORE IN ESTRAZIONE DEI QUESITI (\"") + descrizione + QStringLiteral("\").") + a_capo +
-           a_capo + QStringLiteral("Questo errore potrebbe essere causato dalla mancanza di alcuni componenti di sistema.") +
-           a_capo + QStringLiteral("Provare a scaricare e installare questo aggiornamento:") + a_capo + a_capo +
-           QStringLiteral("    https://packages.debian.org/bookworm/qt6-base-dev") + a_capo + a_capo +
-           QStringLiteral("Dopo l'installazione provare a eseguire nuovamente Tormiquest senza reinstallarlo.");
+    return QStringLiteral("ERRORE IN ESTRAZIONE DEI QUESITI (\"") + descrizione + QStringLiteral("\").") +
+           a_capo + a_capo +
+           QStringLiteral(
+               "Questo errore potrebbe essere causato dalla mancanza di alcuni componenti di sistema.") +
+           a_capo + QStringLiteral("Provare a scaricare e installare questo aggiornamento:") + a_capo +
+           a_capo + QStringLiteral("    https://packages.debian.org/bookworm/qt6-base-dev") + a_capo +
+           a_capo +
+           QStringLiteral(
+               "Dopo l'installazione provare a eseguire nuovamente Tormiquest senza reinstallarlo.");
 }
 } // namespace
 
@@ -42,14 +48,12 @@ cQuesiti::Lista cQuesiti::GetRandomized(IQuesitoSorter* Sorter) const {
         for (qint32 i = 0; i < Count(); ++i) {
             const cQuesito& q = *m_voci[size_t(i)];
             if (!Sorter) {
-                if (q.Difficolta != 9)
-                    tabella.push_back({0, chiaveCasuale(), i});
+                if (q.Difficolta != 9) tabella.push_back({0, chiaveCasuale(), i});
                 continue;
             }
             const quint32 casuale = chiaveCasuale();
             IQuesitoSorter::Chiave chiave = Sorter->ChiaveDi(q);
-            if (chiave.salta)
-                continue;
+            if (chiave.salta) continue;
             perTesto = perTesto || !chiave.numerica;
             if (!chiave.testo.isEmpty()) {
                 testi.resize(m_voci.size());
@@ -62,23 +66,23 @@ cQuesiti::Lista cQuesiti::GetRandomized(IQuesitoSorter* Sorter) const {
             testi.resize(m_voci.size());
             for (Riga& r : tabella) {
                 QString& t = testi[size_t(r.posizione)];
-                if (t.isEmpty())
-                    t = QStringLiteral("%1").arg(r.ordine, 14, 10, QLatin1Char('0'));
+                if (t.isEmpty()) t = QStringLiteral("%1").arg(r.ordine, 14, 10, QLatin1Char('0'));
                 t = t.leftJustified(16, u' ', true);
             }
             std::sort(tabella.begin(), tabella.end(), [&](const Riga& a, const Riga& b) {
                 const int c = QString::compare(testi[size_t(a.posizione)], testi[size_t(b.posizione)]);
-                if (c != 0)
-                    return c < 0;
+                if (c != 0) return c < 0;
                 return std::tie(a.casuale, a.posizione) < std::tie(b.casuale, b.posizione);
             });
         } else {
             std::sort(tabella.begin(), tabella.end(), [](const Riga& a, const Riga& b) {
-                return std::tie(a.ordine, a.casuale, a.posizione) < std::tie(b.ordine, b.casuale, b.posizione);
+                return std::tie(a.ordine, a.casuale, a.posizione) <
+                       std::tie(b.ordine, b.casuale, b.posizione);
             });
         }
     } catch (const cErrore& e) {
-        ModAvvisi::Mostra(messaggioErrore(e.Descrizione()), ModAvvisi::TitoloApplicazione(), IAvvisi::Icona::Nessuna);
+        ModAvvisi::Mostra(messaggioErrore(e.Descrizione()), ModAvvisi::TitoloApplicazione(),
+                          IAvvisi::Icona::Nessuna);
         return risultato;
     } catch (const std::exception& e) {
         ModAvvisi::Mostra(messaggioErrore(QString::fromLocal8Bit(e.what())), ModAvvisi::TitoloApplicazione(),

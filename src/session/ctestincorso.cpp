@@ -4,7 +4,9 @@
 #include "common/modlog.h"
 
 namespace {
-QString dueCifre(qint32 v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString dueCifre(qint32 v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 const QString ACapo = QStringLiteral("\r\n");
 } // namespace
 
@@ -19,8 +21,7 @@ bool cContoAllaRovescia::Tick() {
         SecondiResidui = 59;
         if (--MinutiResidui < 0) {
             MinutiResidui = 59;
-            if (--OreResidue < 0)
-                OreResidue = 0;
+            if (--OreResidue < 0) OreResidue = 0;
         }
     }
     return OreResidue == 0 && MinutiResidui == 0 && SecondiResidui == 0;
@@ -33,7 +34,8 @@ QString cContoAllaRovescia::Testo() const {
 cTestInCorso::cTestInCorso(std::shared_ptr<cQuesiti> quesiti, std::shared_ptr<cRecordBase> statistiche,
                            bool registraErrori)
     : m_quesiti(quesiti ? std::move(quesiti) : std::make_shared<cQuesiti>()),
-      m_statistiche(std::move(statistiche)), m_registraErrori(registraErrori) {}
+      m_statistiche(std::move(statistiche)), m_registraErrori(registraErrori) {
+}
 
 std::shared_ptr<cQuesito> cTestInCorso::Corrente() const {
     return Posizione >= 1 && Posizione <= m_quesiti->Count() ? m_quesiti->Item(Posizione) : nullptr;
@@ -45,25 +47,20 @@ bool cTestInCorso::Prossimo() {
         if (Posizione >= n) {
             qint32 k = 0;
             for (qint32 i = 1; i <= n && k == 0; ++i)
-                if (m_quesiti->Item(i)->RispostaData == 0)
-                    k = i;
-            if (k == 0)
-                return false;
+                if (m_quesiti->Item(i)->RispostaData == 0) k = i;
+            if (k == 0) return false;
             AggiornaContatore(n + 1);
             Posizione = k - 1;
         }
-        if (Posizione < 0)
-            Posizione = 0; // a resume point before the start
+        if (Posizione < 0) Posizione = 0; // a resume point before the start
         ++Posizione;
-        if (m_quesiti->Item(Posizione)->RispostaData == 0)
-            return true;
+        if (m_quesiti->Item(Posizione)->RispostaData == 0) return true;
     }
 }
 
 cRecordSpec cTestInCorso::Leggi(const cQuesito& q) const {
     try {
-        if (m_statistiche)
-            return m_statistiche->ReadRecord(q.Codice);
+        if (m_statistiche) return m_statistiche->ReadRecord(q.Codice);
     } catch (...) {
     }
     return cRecordSpec();
@@ -71,8 +68,7 @@ cRecordSpec cTestInCorso::Leggi(const cQuesito& q) const {
 
 void cTestInCorso::Scrivi(const cQuesito& q, const cRecordSpec& r) {
     try {
-        if (m_statistiche)
-            m_statistiche->WriteRecord(q.Codice, r);
+        if (m_statistiche) m_statistiche->WriteRecord(q.Codice, r);
     } catch (...) {
         // A statistics file that cannot be written loses this change; the test goes on.
     }
@@ -95,14 +91,12 @@ cRecordSpec cTestInCorso::Visualizza(bool senzaVisualizzazione) {
 
 bool cTestInCorso::Rispondi(int indice) {
     const auto q = Corrente();
-    if (!q)
-        return false;
+    if (!q) return false;
     q->RispostaData = indice + 1;
     const bool esatta = q->RispostaData == q->RispostaCorretta;
     ModFunzioni::ScriviLog(QStringLiteral("DOM:") + ModFunzioni::DataOraCorrente() + u'|' +
                            QString::number(q->Codice) + u'|' + (esatta ? u'1' : u'0'));
-    if (esatta)
-        ++NumEsatte;
+    if (esatta) ++NumEsatte;
     cRecordSpec r = Leggi(*q);
     if (esatta) {
         ++r.nEsatte;
@@ -121,14 +115,15 @@ bool cTestInCorso::Segnato() const {
 
 void cTestInCorso::CambiaSegno() {
     const auto q = Corrente();
-    if (!q)
-        return;
+    if (!q) return;
     cRecordSpec r = Leggi(*q);
     r.bnUltimoEsito = r.bnUltimoEsito == 2 ? 1 : 2;
     Scrivi(*q, r);
 }
 
-void cTestInCorso::AggiornaContatore(qint32 posizione) { NumSuperate = qMax(NumSuperate, posizione - 1); }
+void cTestInCorso::AggiornaContatore(qint32 posizione) {
+    NumSuperate = qMax(NumSuperate, posizione - 1);
+}
 
 QString cTestInCorso::RigaNumero() const {
     const auto q = Corrente();
@@ -140,8 +135,7 @@ QString cTestInCorso::RigaNumero() const {
 
 QString cTestInCorso::RigaPunteggio() const {
     QString riga = QStringLiteral("Risposte esatte: %1 su %2").arg(NumEsatte).arg(NumSuperate);
-    if (NumSuperate > 0)
-        riga += QStringLiteral("  (%1%)").arg(qint64(NumEsatte) * 100 / NumSuperate);
+    if (NumSuperate > 0) riga += QStringLiteral("  (%1%)").arg(qint64(NumEsatte) * 100 / NumSuperate);
     return riga;
 }
 
@@ -174,7 +168,8 @@ QString cTestInCorso::TestoDifficolta(qint32 difficolta) {
 
 QString cTestInCorso::TestoAnnullato(const cQuesito& q) {
     return QStringLiteral("Il quesito attualmente visualizzato è stato ufficialmente annullato.") + ACapo +
-           QStringLiteral("Esso NON verrà proposto in sede d'esame, e quindi NON è necessario memorizzarlo.") +
+           QStringLiteral(
+               "Esso NON verrà proposto in sede d'esame, e quindi NON è necessario memorizzarlo.") +
            ACapo + ACapo + QStringLiteral("In questo test la risposta esatta è la lettera  --") +
            Lettera(q.RispostaCorretta) + QStringLiteral("--");
 }

@@ -25,7 +25,8 @@ public:
 // the test goes on.
 class cTestInCorso {
 public:
-    cTestInCorso(std::shared_ptr<cQuesiti> quesiti, std::shared_ptr<cRecordBase> statistiche, bool registraErrori);
+    cTestInCorso(std::shared_ptr<cQuesiti> quesiti, std::shared_ptr<cRecordBase> statistiche,
+                 bool registraErrori);
 
     qint32 Posizione = 0;   // 1-based position of the question on screen; 0 before the first
     qint32 NumEsatte = 0;   // right answers, including those of a resumed session

@@ -5,9 +5,9 @@
 #include "bank/cdocumento.h"
 #include "common/casuale.h"
 #include "common/finestre.h"
+#include "session/dialogosessione.h"
 #include "session/frmmessage.h"
 #include "session/layout.h"
-#include "session/dialogosessione.h"
 #include "session/modsessione.h"
 #include "session/modvisualfix.h"
 
@@ -43,9 +43,12 @@ constexpr Colore ColoreHdrTempo = RGB(255, 240, 240);
 constexpr Colore ColoreRispostaCorretta = RGB(255, 128, 255);
 constexpr Colore Nero = RGB(0, 0, 0);
 
-QRect px(const cRettangolo& r) { return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height)); }
+QRect px(const cRettangolo& r) {
+    return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
+}
 
-QFont carattere(const QString& famiglia, double punti, bool grassetto, QFont::StyleHint stile = QFont::SansSerif) {
+QFont carattere(const QString& famiglia, double punti, bool grassetto,
+                QFont::StyleHint stile = QFont::SansSerif) {
     QFont f(famiglia);
     f.setStyleHint(stile);
     f.setPointSizeF(punti);
@@ -68,8 +71,12 @@ void sfondo(QWidget* w, Colore c) {
     w->setAutoFillBackground(true);
 }
 
-QColor coloreTestoDi(const QWidget* w) { return w->palette().color(QPalette::WindowText); }
-Colore daQt(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+QColor coloreTestoDi(const QWidget* w) {
+    return w->palette().color(QPalette::WindowText);
+}
+Colore daQt(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
 
 QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, const QFont& f, Colore colore,
                   int sinistra, int alto) {
@@ -90,7 +97,8 @@ QFrame* pannello(QWidget* genitore, const QString& nome) {
     return f;
 }
 
-cPulsante* pulsante(QWidget* genitore, const char* nome, const QString& testo, const QFont& f, Colore colore) {
+cPulsante* pulsante(QWidget* genitore, const char* nome, const QString& testo, const QFont& f,
+                    Colore colore) {
     auto* b = new cPulsante(testo, genitore);
     b->setObjectName(QLatin1String(nome));
     b->setFont(f);
@@ -99,10 +107,13 @@ cPulsante* pulsante(QWidget* genitore, const char* nome, const QString& testo, c
     return b;
 }
 
-QString perEtichetta(QString t) { return t.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+QString perEtichetta(QString t) {
+    return t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
 
 QString senzaPre(QString t) {
-    return t.remove(QStringLiteral("<pre>"), Qt::CaseInsensitive).remove(QStringLiteral("</pre>"), Qt::CaseInsensitive);
+    return t.remove(QStringLiteral("<pre>"), Qt::CaseInsensitive)
+        .remove(QStringLiteral("</pre>"), Qt::CaseInsensitive);
 }
 
 // Table rows as high as the layout draws them.
@@ -126,7 +137,9 @@ frmMain::frmMain(QWidget* genitore) : QWidget(genitore), m_test(gQuesiti, gRecor
     Load();
 }
 
-frmMain::~frmMain() { qApp->removeEventFilter(this); }
+frmMain::~frmMain() {
+    qApp->removeEventFilter(this);
+}
 
 void frmMain::CreaControlli() {
     resize(Px(11130), Px(8475));
@@ -137,50 +150,57 @@ void frmMain::CreaControlli() {
     picStatDomanda->resize(Px(1650), Px(1005));
     const QFont piccolo = carattere(QStringLiteral("Arial"), 9, false);
     const QFont numero = carattere(QStringLiteral("Arial"), 11.25, true);
-    lbhdrVisual = etichetta(picStatDomanda, "lbhdrVisual", QStringLiteral("Visualizzazioni:"), piccolo, ColoreVisual, 90, 30);
+    lbhdrVisual = etichetta(picStatDomanda, "lbhdrVisual", QStringLiteral("Visualizzazioni:"), piccolo,
+                            ColoreVisual, 90, 30);
     lbnVisual = etichetta(picStatDomanda, "lbnVisual", QStringLiteral("0"), numero, ColoreNumeri, 90, 210);
-    lbhdrEsatte = etichetta(picStatDomanda, "lbhdrEsatte", QStringLiteral("Esatte:"), piccolo, ColoreEsatte, 90, 510);
+    lbhdrEsatte =
+        etichetta(picStatDomanda, "lbhdrEsatte", QStringLiteral("Esatte:"), piccolo, ColoreEsatte, 90, 510);
     lbnEsatte = etichetta(picStatDomanda, "lbnEsatte", QStringLiteral("0"), numero, ColoreEsatte, 90, 690);
-    lbhdrErrate = etichetta(picStatDomanda, "lbhdrErrate", QStringLiteral("Errate:"), piccolo, ColoreErrate, 930, 510);
+    lbhdrErrate =
+        etichetta(picStatDomanda, "lbhdrErrate", QStringLiteral("Errate:"), piccolo, ColoreErrate, 930, 510);
     lbnErrate = etichetta(picStatDomanda, "lbnErrate", QStringLiteral("0"), numero, ColoreErrate, 930, 690);
 
     const QFont sansSerif = carattere(QStringLiteral("MS Sans Serif"), 8.25, false);
     const QFont sansSerifGrassetto = carattere(QStringLiteral("MS Sans Serif"), 8.25, true);
-    cmdSalva = pulsante(picSide, "cmdSalva", QStringLiteral("Registra sessione"), sansSerif, RGB(255, 192, 192));
-    cmdRispDopo = pulsante(picSide, "cmdRispDopo", QStringLiteral("F3 - Rispondi DOPO"), sansSerif, RGB(255, 224, 192));
+    cmdSalva =
+        pulsante(picSide, "cmdSalva", QStringLiteral("Registra sessione"), sansSerif, RGB(255, 192, 192));
+    cmdRispDopo =
+        pulsante(picSide, "cmdRispDopo", QStringLiteral("F3 - Rispondi DOPO"), sansSerif, RGB(255, 224, 192));
     cmdLeggiBrano = pulsante(picSide, "cmdLeggiBrano", QStringLiteral("F5 - Leggi Brano"), sansSerifGrassetto,
                              RGB(255, 0, 0));
     cmdLeggiBrano->hide();
     cmdRispostaCorretta =
         pulsante(picSide, "cmdRispostaCorretta",
-                 QStringLiteral("Spostare QUI il mouse per visualizzare la Risposta Corretta !"), sansSerifGrassetto,
-                 ColoreRispostaCorretta);
+                 QStringLiteral("Spostare QUI il mouse per visualizzare la Risposta Corretta !"),
+                 sansSerifGrassetto, ColoreRispostaCorretta);
     QFont tempo = carattere(QStringLiteral("Arial"), 9.75, true);
     tempo.setUnderline(true);
     lbHdrTempo = etichetta(picSide, "lbHdrTempo", QStringLiteral("TEMPO"), tempo, ColoreHdrTempo, 0, 990);
-    lbTempo = etichetta(picSide, "lbTempo", QStringLiteral("00:00:00"), carattere(QStringLiteral("Arial"), 18.75, true),
-                        ColoreNumeri, 0, 1200);
+    lbTempo = etichetta(picSide, "lbTempo", QStringLiteral("00:00:00"),
+                        carattere(QStringLiteral("Arial"), 18.75, true), ColoreNumeri, 0, 1200);
 
     picErrata = pannello(this, QStringLiteral("picErrata"));
     lbDaRipetere = etichetta(picErrata, "lbDaRipetere", QString(), piccolo, RGB(255, 0, 0), 30, 30);
     lbDaRipetere->setWordWrap(true);
     lbDaRipetere->resize(Px(1725), Px(705));
-    cmdAddRipetere = pulsante(picErrata, "cmdAddRipetere", QString(), carattere(QStringLiteral("Arial"), 8.25, false),
-                              RGB(192, 192, 255));
+    cmdAddRipetere = pulsante(picErrata, "cmdAddRipetere", QString(),
+                              carattere(QStringLiteral("Arial"), 8.25, false), RGB(192, 192, 255));
 
     picTop = pannello(this, QStringLiteral("picTop"));
-    lbLogoTQ = etichetta(picTop, "lbLogoTQ", QStringLiteral("tormiquestquiz"), carattere(QStringLiteral("Arial"), 12.75, true),
-                         Nero, 330, 75);
+    lbLogoTQ = etichetta(picTop, "lbLogoTQ", QStringLiteral("tormiquestquiz"),
+                         carattere(QStringLiteral("Arial"), 12.75, true), Nero, 330, 75);
     const QFont tahoma = carattere(QStringLiteral("Tahoma"), 9.75, true);
     lbNumero = etichetta(picTop, "lbNumero", QString(), tahoma, Nero, 2220, 90);
-    lbDifficolta = etichetta(picTop, "lbDifficolta", QString(), carattere(QStringLiteral("Tahoma"), 8.25, true), Nero,
-                             6840, 120);
+    lbDifficolta = etichetta(picTop, "lbDifficolta", QString(),
+                             carattere(QStringLiteral("Tahoma"), 8.25, true), Nero, 6840, 120);
     lbDifficolta->setAlignment(Qt::AlignCenter);
     lbDifficolta->resize(Px(660), Px(195));
     lbContaRisposte = etichetta(picTop, "lbContaRisposte", QString(), tahoma, Nero, 7590, 90);
 
-    lbArgomento = etichetta(this, "lbArgomento", QString(), carattere(QStringLiteral("Tahoma"), 8.25, true), Nero, 2415, 495);
-    lbQuesito = etichetta(this, "lbQuesito", QString(), carattere(QStringLiteral("Verdana"), 12, true), Nero, 2400, 720);
+    lbArgomento = etichetta(this, "lbArgomento", QString(), carattere(QStringLiteral("Tahoma"), 8.25, true),
+                            Nero, 2415, 495);
+    lbQuesito = etichetta(this, "lbQuesito", QString(), carattere(QStringLiteral("Verdana"), 12, true), Nero,
+                          2400, 720);
     lbQuesito->setWordWrap(true);
     lbQuesito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
@@ -331,7 +351,8 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
         lvTabella->hide();
         txtDomandaParte2->hide();
     } else {
-        lbQuesito->setText(perEtichetta(CVDelimitedStr(brano, QStringLiteral("<p>"), QStringLiteral("</p>"), false)));
+        lbQuesito->setText(
+            perEtichetta(CVDelimitedStr(brano, QStringLiteral("<p>"), QStringLiteral("</p>"), false)));
         f.setFamily(QStringLiteral("Verdana"));
         f.setStyleHint(QFont::SansSerif);
         txtDomandaParte2->setPlainText(perEtichetta(descrizione));
@@ -361,8 +382,7 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
 }
 
 void frmMain::DaiRisposta(int indice) {
-    if (m_chiuso || !m_test.Corrente())
-        return;
+    if (m_chiuso || !m_test.Corrente()) return;
     timUI->stop();
     for (int j = 0; j < 5; ++j)
         ColoraRisposta(j, j == indice ? 2 : 0);
@@ -378,16 +398,18 @@ void frmMain::AggiornaTempo(bool iniziale) {
     lbTempo->adjustSize();
     if (!iniziale && m_tempo.OreResidue == 0 && m_tempo.MinutiResidui == 0 && m_tempo.SecondiResidui == 0) {
         timCountDown->stop();
-        ModFinestre::MsgBox(QStringLiteral("\r\n!!! TEMPO SCADUTO !!!\r\n \r\n"), QStringLiteral("Attenzione!"),
-                            ModFinestre::Icona::Errore);
+        ModFinestre::MsgBox(QStringLiteral("\r\n!!! TEMPO SCADUTO !!!\r\n \r\n"),
+                            QStringLiteral("Attenzione!"), ModFinestre::Icona::Errore);
     }
 }
 
 void frmMain::AggiornaErrata() {
     const bool segnata = m_test.Segnato();
-    lbDaRipetere->setText(segnata ? QStringLiteral("Questa domanda è contrassegnata come \"ERRATA\".") : QString());
-    cmdAddRipetere->setText(segnata ? QStringLiteral("Clicca qui per rimuoverla dalla lista")
-                                    : QStringLiteral("Clicca qui per contrassegnare questo quesito come \"ERRATO\""));
+    lbDaRipetere->setText(segnata ? QStringLiteral("Questa domanda è contrassegnata come \"ERRATA\".")
+                                  : QString());
+    cmdAddRipetere->setText(
+        segnata ? QStringLiteral("Clicca qui per rimuoverla dalla lista")
+                : QStringLiteral("Clicca qui per contrassegnare questo quesito come \"ERRATO\""));
     m_altezzaAddRipetere = segnata ? 795 : 1515;
     cmdAddRipetere->setGeometry(Px(30), Px(segnata ? 750 : 30), Px(1725), Px(m_altezzaAddRipetere));
 }
@@ -405,8 +427,7 @@ void frmMain::RispondiDopo() {
 
 void frmMain::LeggiBrano() {
     const auto q = m_test.Corrente();
-    if (!q)
-        return;
+    if (!q) return;
     timUI->stop();
     if (!q->TestoVuoto(cQuesito::CampoBrano) || !q->TestoVuoto(cQuesito::CampoHint)) {
         frmBrano f(q, this);
@@ -434,8 +455,7 @@ void frmMain::Salva() {
     d.salva = true;
     d.titolo = QStringLiteral("Registra sessione");
     const QString nome = ModFinestre::DialogoFile(this, d);
-    if (!nome.isEmpty())
-        ModSessione::SalvaSessione(nome, m_test.Posizione);
+    if (!nome.isEmpty()) ModSessione::SalvaSessione(nome, m_test.Posizione);
 }
 
 void frmMain::Completato() {
@@ -461,8 +481,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
 }
 
 void frmMain::MostraMassimizzata() {
-    if (const QScreen* s = screen())
-        setGeometry(s->availableGeometry());
+    if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
     showMaximized();
 }
 
@@ -476,23 +495,19 @@ bool frmMain::TastoGestito(int tasto, Qt::KeyboardModifiers modificatori) {
         DaiRisposta(tasto - Qt::Key_A);
         return true;
     case Qt::Key_D:
-        if (risposte < 4)
-            return false;
+        if (risposte < 4) return false;
         DaiRisposta(3);
         return true;
     case Qt::Key_E:
-        if (risposte < 5)
-            return false;
+        if (risposte < 5) return false;
         DaiRisposta(4);
         return true;
     case Qt::Key_F3:
-        if (!senza)
-            return false;
+        if (!senza) return false;
         RispondiDopo();
         return true;
     case Qt::Key_F5:
-        if (!senza || cmdLeggiBrano->isHidden())
-            return false;
+        if (!senza || cmdLeggiBrano->isHidden()) return false;
         LeggiBrano();
         return true;
     default:
@@ -505,8 +520,7 @@ bool frmMain::eventFilter(QObject* oggetto, QEvent* evento) {
         auto* w = qobject_cast<QWidget*>(oggetto);
         if (w && w->window() == this && !QApplication::activeModalWidget()) {
             const auto* k = static_cast<QKeyEvent*>(evento);
-            if (TastoGestito(k->key(), k->modifiers()))
-                return true;
+            if (TastoGestito(k->key(), k->modifiers())) return true;
         }
     }
     if (evento->type() == QEvent::MouseButtonRelease && !m_chiuso) {
@@ -526,7 +540,9 @@ void frmMain::resizeEvent(QResizeEvent* e) {
     Disponi();
 }
 
-int frmMain::LarghezzaPixel() const { return width(); }
+int frmMain::LarghezzaPixel() const {
+    return width();
+}
 
 void frmMain::Disponi() {
     ImpostaCaratteri();
@@ -554,8 +570,7 @@ void frmMain::Disponi() {
         m_colori[i][3] = m_colori[0][3];
         lbRisposta[i]->setGeometry(px(d.lbRisposta[i]));
         lbLetter[i]->setText(QString(QChar(u'A' + i)));
-        if (piccolo)
-            lbLetter[i]->move(lbLetter[i]->x(), 0);
+        if (piccolo) lbLetter[i]->move(lbLetter[i]->x(), 0);
     }
     ImpostaDimensioneRisposte(punti);
 }
@@ -606,8 +621,7 @@ void frmMain::RiempiTabella(const QString& testo) {
     lvTabella->setFrameShape(QFrame::Box);
     lvTabella->setFrameShadow(QFrame::Plain);
     const ModLayout::cTabella t = ModLayout::AnalizzaTabella(testo);
-    if (t.righe.isEmpty())
-        return;
+    if (t.righe.isEmpty()) return;
     lvTabella->resize(Px(t.Larghezza()), Px(t.Altezza()));
     const int colonne = int(t.righe.first().size());
     lvTabella->setColumnCount(qMax(colonne, 1));
@@ -619,34 +633,32 @@ void frmMain::RiempiTabella(const QString& testo) {
         auto* riga = new QTreeWidgetItem(lvTabella);
         for (int c = 0; c < qMin<int>(colonne, int(t.righe[r].size())); ++c) {
             riga->setText(c, perEtichetta(ModVisualFix::VisualFix(t.righe[r][c], false)));
-            riga->setTextAlignment(c, c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
-            if (c == 0 || r == 0)
-                riga->setFont(c, grassetto);
+            riga->setTextAlignment(c, c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+                                             : Qt::Alignment(Qt::AlignCenter));
+            if (c == 0 || r == 0) riga->setFont(c, grassetto);
         }
     }
 }
 
 void frmMain::ColoraRisposta(int i, int stato) {
-    if (i < 0 || i > 4)
-        return;
+    if (i < 0 || i > 4) return;
     std::array<Colore, 4> c = {Nero, Nero, Nero, Nero};
     if (const cTema* t = gTema.get()) {
         if (stato == 0)
-            c = {t->Color_S0_AnswerSide, t->Color_S0_AnswerLetter, t->Color_S0_AnswerBox, t->Color_S0_AnswerText};
+            c = {t->Color_S0_AnswerSide, t->Color_S0_AnswerLetter, t->Color_S0_AnswerBox,
+                 t->Color_S0_AnswerText};
         else if (stato == 1)
-            c = {t->Color_S1_AnswerSide, t->Color_S1_AnswerLetter, t->Color_S1_AnswerBox, t->Color_S1_AnswerText};
+            c = {t->Color_S1_AnswerSide, t->Color_S1_AnswerLetter, t->Color_S1_AnswerBox,
+                 t->Color_S1_AnswerText};
         else if (stato == 2)
-            c = {t->Color_S2_AnswerSide, t->Color_S2_AnswerLetter, t->Color_S2_AnswerBox, t->Color_S2_AnswerText};
+            c = {t->Color_S2_AnswerSide, t->Color_S2_AnswerLetter, t->Color_S2_AnswerBox,
+                 t->Color_S2_AnswerText};
     }
     auto& attuali = m_colori[i];
-    if (attuali[0] != c[0])
-        sfondo(picRispSide[i], c[0]);
-    if (attuali[1] != c[1])
-        coloreTesto(lbLetter[i], c[1]);
-    if (attuali[2] != c[2])
-        sfondo(picBoxRisposta[i], c[2]);
-    if (attuali[3] != c[3])
-        coloreTesto(lbRisposta[i], c[3]);
+    if (attuali[0] != c[0]) sfondo(picRispSide[i], c[0]);
+    if (attuali[1] != c[1]) coloreTesto(lbLetter[i], c[1]);
+    if (attuali[2] != c[2]) sfondo(picBoxRisposta[i], c[2]);
+    if (attuali[3] != c[3]) coloreTesto(lbRisposta[i], c[3]);
     attuali = c;
 }
 
@@ -660,14 +672,14 @@ void frmMain::Evidenzia() {
         if (i == corretta)
             ColoraRisposta(i, 2);
         else
-            ColoraRisposta(i, picBoxRisposta[i]->rect().contains(picBoxRisposta[i]->mapFromGlobal(cursore)) ? 1 : 0);
+            ColoraRisposta(
+                i, picBoxRisposta[i]->rect().contains(picBoxRisposta[i]->mapFromGlobal(cursore)) ? 1 : 0);
     }
 }
 
 void frmMain::ApplicaTema() {
     const cTema* t = gTema.get();
-    if (!t)
-        return;
+    if (!t) return;
     sfondo(this, t->Color_Background);
     sfondo(picErrata, t->Color_Background);
     coloreTesto(lbArgomento, t->Color_Argomento);

@@ -19,7 +19,8 @@ using ModFinestre::Px;
 namespace {
 void fissa(QDialog& d, int larghezza, int altezza, const QString& titolo) {
     d.setWindowTitle(titolo);
-    d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    d.setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint);
     d.setFixedSize(Px(larghezza), Px(altezza));
 }
 
@@ -65,8 +66,8 @@ frmMessage::frmMessage(QWidget* MainForm, qint32 RispostaCorretta, qint32 Rispos
     picBand->setPalette(p);
     lbRiga1->setText(esatta ? QStringLiteral("Risposta esatta!") : QStringLiteral("Risposta errata!"));
     lbRiga2->setText(esatta ? QString()
-                            : QStringLiteral("La risposta corretta è la '") + cTestInCorso::Lettera(RispostaCorretta) +
-                                  QStringLiteral("'"));
+                            : QStringLiteral("La risposta corretta è la '") +
+                                  cTestInCorso::Lettera(RispostaCorretta) + QStringLiteral("'"));
     lbRiga1->adjustSize();
     lbRiga1->move(Px(540), Px(60));
     lbRiga2->adjustSize();
@@ -121,7 +122,8 @@ frmImmagineDyn::frmImmagineDyn(std::shared_ptr<cQuesito> Quesito, QWidget* genit
     setObjectName(QStringLiteral("frmImmagineDyn"));
     ModFinestre::PreparaCaratteri();
     setWindowTitle(QStringLiteral("Immagine"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     picImg = new QLabel(this);
     picImg->setObjectName(QStringLiteral("picImg"));
     picImg->setGeometry(Px(60), Px(60), Px(4080), Px(4500));
@@ -132,7 +134,8 @@ frmImmagineDyn::frmImmagineDyn(std::shared_ptr<cQuesito> Quesito, QWidget* genit
 
     // A missing or unreadable picture leaves an empty area of the design size.
     QPixmap immagine;
-    if (Quesito && immagine.load(PercorsoProgramma(QStringLiteral("img/dom%1.gif").arg(Quesito->IDGazzetta)))) {
+    if (Quesito &&
+        immagine.load(PercorsoProgramma(QStringLiteral("img/dom%1.gif").arg(Quesito->IDGazzetta)))) {
         picImg->setPixmap(immagine);
         picImg->resize(immagine.size());
     }

@@ -28,14 +28,10 @@ cDisposizione Disponi(int W, int H, int h, int altezzaErrata, int altezzaRispost
 
 cCaratteri Caratteri(int larghezzaPixel, int lunghezzaTesto, int codiceArgomento) {
     cCaratteri c;
-    if (larghezzaPixel > 0 && larghezzaPixel <= 1100)
-        c = {10, 9};
-    if (lunghezzaTesto > 300)
-        --c.domanda;
-    if (lunghezzaTesto > 500)
-        --c.domanda;
-    if (lunghezzaTesto > 720 && c.domanda > 8)
-        --c.domanda;
+    if (larghezzaPixel > 0 && larghezzaPixel <= 1100) c = {10, 9};
+    if (lunghezzaTesto > 300) --c.domanda;
+    if (lunghezzaTesto > 500) --c.domanda;
+    if (lunghezzaTesto > 720 && c.domanda > 8) --c.domanda;
     if (codiceArgomento == 1)
         c.domanda = 26;
     else if (codiceArgomento == 4 || codiceArgomento == 6)
@@ -47,12 +43,13 @@ cCaratteri Caratteri(int larghezzaPixel, int lunghezzaTesto, int codiceArgomento
 
 int DimensioneRisposta(int larghezzaPixel, int lunghezzaTesto) {
     const bool lunga = lunghezzaTesto > 200;
-    if (larghezzaPixel > 0 && larghezzaPixel <= 1000)
-        return lunga ? 8 : 10;
+    if (larghezzaPixel > 0 && larghezzaPixel <= 1000) return lunga ? 8 : 10;
     return lunga ? 9 : 11;
 }
 
-bool SchermoPiccolo(int altezzaSchermoPixel) { return altezzaSchermoPixel < 750; }
+bool SchermoPiccolo(int altezzaSchermoPixel) {
+    return altezzaSchermoPixel < 750;
+}
 
 void PosizionaTabella(const cRettangolo& q, cRettangolo& lv, cRettangolo& txt) {
     lv.left = q.left;
@@ -66,15 +63,16 @@ int cTabella::Larghezza() const {
     return 30 + 1600 + 1400 * (celle - 1);
 }
 
-int cTabella::Altezza() const { return 210 * int(righe.size()) + 30; }
+int cTabella::Altezza() const {
+    return 210 * int(righe.size()) + 30;
+}
 
 cTabella AnalizzaTabella(const QString& testo) {
     cTabella t;
     QString corpo = CVDelimitedStr(testo, QStringLiteral("<table "), QStringLiteral("</table>"), false);
     const qsizetype chiusa = corpo.indexOf(u'>');
     corpo = chiusa < 0 ? QString() : corpo.mid(chiusa + 1); // the rest of the opening tag goes
-    if (corpo.isEmpty())
-        return t;
+    if (corpo.isEmpty()) return t;
     corpo.remove(QStringLiteral("</tr>")).remove(QStringLiteral("</td>"));
     const QStringList righe = corpo.split(QStringLiteral("<tr>"));
     for (qsizetype r = 1; r < righe.size(); ++r)
@@ -83,7 +81,9 @@ cTabella AnalizzaTabella(const QString& testo) {
 }
 
 namespace {
-int canale(double v) { return int(qBound(0.0, v, 255.0)); }
+int canale(double v) {
+    return int(qBound(0.0, v, 255.0));
+}
 } // namespace
 
 Colore Scurisci(Colore c) {

@@ -21,21 +21,18 @@ const QString Attenzione = QStringLiteral("Attenzione!");
 
 qint32 intero(const QString& testo) {
     qint32 v;
-    if (!InteroDecimale(testo, v))
-        throw cErrore(cErrore::TipoNonCorrispondente());
+    if (!InteroDecimale(testo, v)) throw cErrore(cErrore::TipoNonCorrispondente());
     return v;
 }
 
 bool booleano(const QString& testo) {
     bool v;
-    if (!Booleano(testo, v))
-        throw cErrore(cErrore::TipoNonCorrispondente());
+    if (!Booleano(testo, v)) throw cErrore(cErrore::TipoNonCorrispondente());
     return v;
 }
 
 QString campo(const QStringList& campi, qsizetype i) {
-    if (i >= campi.size())
-        throw cErrore(cErrore::IndiceFuoriIntervallo());
+    if (i >= campi.size()) throw cErrore(cErrore::IndiceFuoriIntervallo());
     return campi[i];
 }
 
@@ -45,8 +42,7 @@ public:
     explicit cRighe(QFile& file) : m_lettore(file, 1 << 16) {}
     QString Leggi() {
         QByteArrayView riga;
-        if (!m_lettore.Prossima(riga))
-            throw cErrore(QStringLiteral("Input oltre la fine del file"));
+        if (!m_lettore.Prossima(riga)) throw cErrore(QStringLiteral("Input oltre la fine del file"));
         return DaWindows1252(riga);
     }
 
@@ -61,10 +57,9 @@ void errore(const QString& descrizione) {
 }
 
 bool stessaBanca(const QString& nome) {
-    if (nome == gNomeFile)
-        return true;
-    ModAvvisi::Mostra(QStringLiteral("Il file selezionato non è relativo alla lingua straniera selezionata."), Attenzione,
-                      IAvvisi::Icona::Avviso);
+    if (nome == gNomeFile) return true;
+    ModAvvisi::Mostra(QStringLiteral("Il file selezionato non è relativo alla lingua straniera selezionata."),
+                      Attenzione, IAvvisi::Icona::Avviso);
     return false;
 }
 
@@ -73,23 +68,21 @@ ModSessione::Esito carica(cRighe& righe, const ModSessione::cAgganci& agganci) {
     const QString intestazione = righe.Leggi();
     const bool vecchia = intestazione == ModSessione::IntestazioneVecchia;
     if (!vecchia && intestazione != ModSessione::Intestazione) {
-        ModAvvisi::Mostra(QStringLiteral("Il file selezionato non è una sessione creata con questo programma!"),
-                          Attenzione, IAvvisi::Icona::Errore);
+        ModAvvisi::Mostra(
+            QStringLiteral("Il file selezionato non è una sessione creata con questo programma!"), Attenzione,
+            IAvvisi::Icona::Errore);
         return Esito::NonSessione;
     }
     QStringList campi;
     if (vecchia) {
-        if (!stessaBanca(righe.Leggi()))
-            return Esito::AltraBanca;
+        if (!stessaBanca(righe.Leggi())) return Esito::AltraBanca;
         gIDArgomento = intero(righe.Leggi());
     } else {
         campi = righe.Leggi().split(u'|');
-        if (!stessaBanca(campo(campi, 2)))
-            return Esito::AltraBanca;
+        if (!stessaBanca(campo(campi, 2))) return Esito::AltraBanca;
         gIDArgomento = intero(campo(campi, 1));
     }
-    if (agganci.LeggiDescrizioneArgomento)
-        agganci.LeggiDescrizioneArgomento();
+    if (agganci.LeggiDescrizioneArgomento) agganci.LeggiDescrizioneArgomento();
 
     gPosizioneRipresa = qint32(qMax<qint64>(qint64(intero(righe.Leggi())) - 1, INT32_MIN));
     gRisposteEsatte = 0;
@@ -102,8 +95,7 @@ ModSessione::Esito carica(cRighe& righe, const ModSessione::cAgganci& agganci) {
 
     auto lista = std::make_shared<cQuesiti>();
     ModFunzioni::EstraiQuesiti();
-    if (agganci.ImpostaTemaCorrente)
-        agganci.ImpostaTemaCorrente();
+    if (agganci.ImpostaTemaCorrente) agganci.ImpostaTemaCorrente();
 
     const QStringList codici = righe.Leggi().split(u';');
     if (vecchia) {
@@ -148,13 +140,12 @@ bool SalvaSessione(const QString& percorso, qint32 posizione) {
                                    gQuesiti ? gQuesiti->RisposteCorrette() : QString()};
         const QByteArray contenuto = AWindows1252(righe.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
         file.write(contenuto);
-        if (ConfermaSalvataggio(file, descrizione))
-            return true;
+        if (ConfermaSalvataggio(file, descrizione)) return true;
     } else {
         descrizione = file.errorString();
     }
-    ModAvvisi::Mostra(QStringLiteral("Errore inaspettato nella registrazione della sessione: ") + descrizione +
-                          QStringLiteral("."),
+    ModAvvisi::Mostra(QStringLiteral("Errore inaspettato nella registrazione della sessione: ") +
+                          descrizione + QStringLiteral("."),
                       ModAvvisi::TitoloApplicazione(), IAvvisi::Icona::Errore);
     return false;
 }

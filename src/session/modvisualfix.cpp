@@ -8,16 +8,44 @@ struct Sostituzione {
 
 // Order matters: "&amp;" comes after "&lt;" and "&gt;", so "&amp;lt;" stays "&lt;".
 const Sostituzione Tabella[] = {
-    {u"<br>", u"\r\n"},       {u"&nbsp;", u" "},          {u"&alpha;", u"alfa"},   {u"&beta;", u"beta"},
-    {u"&gamma;", u"gamma"},   {u"&delta;", u"delta"},     {u"&laquo;", u"\u00ab"}, {u"&raquo;", u"\u00bb"},
-    {u"&sect;", u"\u00a7"},   {u"&szlig;", u"\u00df"},    {u"&yen;", u"\u00a5"},   {u"&times;", u"\u00d7"},
-    {u"&divide;", u"\u00f7"}, {u"&plusmn;", u"\u00b1"},   {u"&deg;", u"\u00b0"},   {u"&middot;", u"\u00b7"},
-    {u"&sup1;", u"\u00b9"},   {u"&sup2;", u"\u00b2"},     {u"&sup3;", u"\u00b3"},  {u"&gt;", u">"},
-    {u"&lt;", u"<"},          {u"&le;", u"<="},           {u"&ge;", u">="},        {u"&ne;", u"<>"},
-    {u"&infin;", u"[infinito]"}, {u"&amp;", u"&"},        {u"&pound;", u"\u00a3"}, {u"&pi;", u"[pi]"},
-    {u"&euro;", u"\u20ac"},   {u"&#36;", u"$"},           {u"&#64;", u"@"},        {u"&copy;", u"\u00a9"},
-    {u"&rarr;", u"-->"},      {u"&lambda;", u"[lambda]"}, {u"&xi;", u"[xi]"},      {u"&psi;", u"[psi]"},
-    {u"\u201c", u"\""},       {u"\u201d", u"\""},
+    {u"<br>", u"\r\n"},
+    {u"&nbsp;", u" "},
+    {u"&alpha;", u"alfa"},
+    {u"&beta;", u"beta"},
+    {u"&gamma;", u"gamma"},
+    {u"&delta;", u"delta"},
+    {u"&laquo;", u"\u00ab"},
+    {u"&raquo;", u"\u00bb"},
+    {u"&sect;", u"\u00a7"},
+    {u"&szlig;", u"\u00df"},
+    {u"&yen;", u"\u00a5"},
+    {u"&times;", u"\u00d7"},
+    {u"&divide;", u"\u00f7"},
+    {u"&plusmn;", u"\u00b1"},
+    {u"&deg;", u"\u00b0"},
+    {u"&middot;", u"\u00b7"},
+    {u"&sup1;", u"\u00b9"},
+    {u"&sup2;", u"\u00b2"},
+    {u"&sup3;", u"\u00b3"},
+    {u"&gt;", u">"},
+    {u"&lt;", u"<"},
+    {u"&le;", u"<="},
+    {u"&ge;", u">="},
+    {u"&ne;", u"<>"},
+    {u"&infin;", u"[infinito]"},
+    {u"&amp;", u"&"},
+    {u"&pound;", u"\u00a3"},
+    {u"&pi;", u"[pi]"},
+    {u"&euro;", u"\u20ac"},
+    {u"&#36;", u"$"},
+    {u"&#64;", u"@"},
+    {u"&copy;", u"\u00a9"},
+    {u"&rarr;", u"-->"},
+    {u"&lambda;", u"[lambda]"},
+    {u"&xi;", u"[xi]"},
+    {u"&psi;", u"[psi]"},
+    {u"\u201c", u"\""},
+    {u"\u201d", u"\""},
 };
 
 // Every run of two or more spaces becomes one: the same result as replacing pairs until none is left.
@@ -26,8 +54,7 @@ QString collassaSpazi(const QString& testo) {
     r.reserve(testo.size());
     bool spazio = false;
     for (const QChar c : testo) {
-        if (c == u' ' && spazio)
-            continue;
+        if (c == u' ' && spazio) continue;
         spazio = c == u' ';
         r += c;
     }
@@ -41,8 +68,7 @@ QString VisualFix(const QString& testo, bool ConservaSpazi) {
     QString t = testo;
     t.replace(QStringLiteral("<u>"), QStringLiteral("<<"), Qt::CaseInsensitive);
     t.replace(QStringLiteral("</u>"), QStringLiteral(">>"), Qt::CaseInsensitive);
-    if (!ConservaSpazi && t.contains(QLatin1String("  ")))
-        t = collassaSpazi(t);
+    if (!ConservaSpazi && t.contains(QLatin1String("  "))) t = collassaSpazi(t);
     t.replace(QChar(0x2026), QLatin1String("..."));
     // Most texts hold no markup at all: skip the table for them.
     if (!t.contains(u'<') && !t.contains(u'&') && !t.contains(QChar(0x201c)) && !t.contains(QChar(0x201d)))

@@ -32,17 +32,17 @@ void cRecordSpec::InByte(char* d) const {
     qToLittleEndian(bnUltimoEsito, d + 16);
 }
 
-cRecordBase::~cRecordBase() { CloseRecordBase(); }
+cRecordBase::~cRecordBase() {
+    CloseRecordBase();
+}
 
 bool cRecordBase::CreateNew(const QString& NewFileName) {
-    if (QFileInfo::exists(NewFileName))
-        return false;
+    if (QFileInfo::exists(NewFileName)) return false;
     return Apri(NewFileName);
 }
 
 bool cRecordBase::OpenExisting(const QString& ExistingFileName) {
-    if (!QFileInfo::exists(ExistingFileName))
-        return false;
+    if (!QFileInfo::exists(ExistingFileName)) return false;
     return Apri(ExistingFileName);
 }
 
@@ -50,8 +50,7 @@ bool cRecordBase::Apri(const QString& percorso) {
     CloseRecordBase();
     // Plain read and write: no lock, so a second handle on the same file keeps working.
     const int h = ::open(QFile::encodeName(percorso).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (h < 0)
-        return false;
+    if (h < 0) return false;
     m_handle = h;
     m_fileName = percorso;
     return true;
@@ -59,17 +58,14 @@ bool cRecordBase::Apri(const QString& percorso) {
 
 void cRecordBase::CloseRecordBase() {
     Smappa();
-    if (m_handle >= 0)
-        ::close(m_handle);
+    if (m_handle >= 0) ::close(m_handle);
     m_handle = -1;
     m_fileName.clear();
 }
 
 qint64 cRecordBase::Posizione(qint32 nPosition) const {
-    if (m_handle < 0)
-        throw cErrore(cErrore::FileNonAperto());
-    if (nPosition < 1)
-        throw cErrore(QStringLiteral("Numero di record non valido"));
+    if (m_handle < 0) throw cErrore(cErrore::FileNonAperto());
+    if (nPosition < 1) throw cErrore(QStringLiteral("Numero di record non valido"));
     return qint64(nPosition - 1) * cRecordSpec::Dimensione;
 }
 
@@ -102,16 +98,14 @@ void cRecordBase::WriteRecord(qint32 nPosition, const cRecordSpec& oRecord) {
 }
 
 void cRecordBase::ClearRecords(qint32 n) {
-    if (n < 1)
-        return;
+    if (n < 1) return;
     Posizione(1);
     static const QByteArray zeri(1 << 16, '\0');
     const qint64 totale = qint64(n) * cRecordSpec::Dimensione;
     for (qint64 pos = 0; pos < totale;) {
-        const ssize_t scritti = ::pwrite(m_handle, zeri.constData(), size_t(qMin<qint64>(zeri.size(), totale - pos)),
-                                         off_t(pos));
-        if (scritti < 0 && errno == EINTR)
-            continue;
+        const ssize_t scritti =
+            ::pwrite(m_handle, zeri.constData(), size_t(qMin<qint64>(zeri.size(), totale - pos)), off_t(pos));
+        if (scritti < 0 && errno == EINTR) continue;
         if (scritti <= 0)
             throw cErrore(QStringLiteral("Errore di scrittura del file delle statistiche: %1")
                               .arg(QString::fromLocal8Bit(std::strerror(scritti < 0 ? errno : ENOSPC))));
@@ -120,25 +114,23 @@ void cRecordBase::ClearRecords(qint32 n) {
 }
 
 void cRecordBase::Smappa() {
-    if (m_mappa)
-        ::munmap(const_cast<char*>(m_mappa), size_t(m_dimensioneMappa));
+    if (m_mappa) ::munmap(const_cast<char*>(m_mappa), size_t(m_dimensioneMappa));
     m_mappa = nullptr;
     m_dimensioneMappa = 0;
 }
 
 cRecordBase::cLetturaMappata::cLetturaMappata(cRecordBase& rb) : m_rb(rb) {
     struct stat st;
-    if (rb.m_handle < 0 || rb.m_mappa || ::fstat(rb.m_handle, &st) != 0 || st.st_size <= 0)
-        return;
+    if (rb.m_handle < 0 || rb.m_mappa || ::fstat(rb.m_handle, &st) != 0 || st.st_size <= 0) return;
     // Only whole records are read through the view; the rest falls back to plain reads.
     const qint64 dimensione = st.st_size / cRecordSpec::Dimensione * cRecordSpec::Dimensione;
-    if (dimensione == 0)
-        return;
+    if (dimensione == 0) return;
     void* m = ::mmap(nullptr, size_t(dimensione), PROT_READ, MAP_SHARED | MAP_POPULATE, rb.m_handle, 0);
-    if (m == MAP_FAILED)
-        return;
+    if (m == MAP_FAILED) return;
     rb.m_mappa = static_cast<const char*>(m);
     rb.m_dimensioneMappa = dimensione;
 }
 
-cRecordBase::cLetturaMappata::~cLetturaMappata() { m_rb.Smappa(); }
+cRecordBase::cLetturaMappata::~cLetturaMappata() {
+    m_rb.Smappa();
+}

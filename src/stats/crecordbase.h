@@ -30,8 +30,8 @@ public:
     const QString& FileName() const { return m_fileName; }
     bool Initialized() const { return m_handle >= 0; }
 
-    bool CreateNew(const QString& NewFileName);           // false when the file exists
-    bool OpenExisting(const QString& ExistingFileName);   // false when it does not
+    bool CreateNew(const QString& NewFileName);         // false when the file exists
+    bool OpenExisting(const QString& ExistingFileName); // false when it does not
     void CloseRecordBase();
 
     // Both throw cErrore without an open file or for a record number below 1. A record past the

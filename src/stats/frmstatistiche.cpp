@@ -25,13 +25,16 @@ using namespace ModGlobal;
 namespace {
 struct cColonna {
     const char* intestazione;
-    int larghezza; // hundredths of a millimetre
+    int larghezza;   // hundredths of a millimetre
     const char* tag; // "a": the first sort on it is ascending
 };
-const cColonna Colonne[] = {{"Codice", 1499, "a"}, {"Argomento", 2293, "a"}, {"Testo", 8114, "a"}, {"N.Vis", 1323, "d"},
-                            {"N.OK", 1323, "d"},  {"N.Err", 1323, "d"},    {"E", 617, ""}};
+const cColonna Colonne[] = {{"Codice", 1499, "a"}, {"Argomento", 2293, "a"}, {"Testo", 8114, "a"},
+                            {"N.Vis", 1323, "d"},  {"N.OK", 1323, "d"},      {"N.Err", 1323, "d"},
+                            {"E", 617, ""}};
 
-QString seiCaratteri(qint32 n) { return QStringLiteral("%1").arg(n, 6); }
+QString seiCaratteri(qint32 n) {
+    return QStringLiteral("%1").arg(n, 6);
+}
 
 // Rows sort by their texts, which right-aligned numbers make numeric. They keep their texts at
 // hand: asking the item for them costs a variant copy per comparison.
@@ -41,7 +44,8 @@ public:
     static inline int colonnaOrdine = 0;
     bool operator<(const QTreeWidgetItem& altra) const override {
         const int c = colonnaOrdine;
-        return QString::compare(m_testi[c], static_cast<const cRiga&>(altra).m_testi[c], Qt::CaseInsensitive) < 0;
+        return QString::compare(m_testi[c], static_cast<const cRiga&>(altra).m_testi[c],
+                                Qt::CaseInsensitive) < 0;
     }
 
 private:
@@ -66,7 +70,8 @@ frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
     setObjectName(QStringLiteral("frmStatistiche"));
     ModFinestre::PreparaCaratteri();
     setWindowTitle(QStringLiteral("Statistiche"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(Px(10020), Px(6990));
 
     auto* label2 = etichetta(this, "Label2", QStringLiteral("Statistiche dell'argomento:"), 120, 210);
@@ -74,9 +79,10 @@ frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
     cbArgomenti->setObjectName(QStringLiteral("cbArgomenti"));
     cbArgomenti->setGeometry(Px(2040), Px(150), Px(3675), Px(315));
     label2->setBuddy(cbArgomenti);
-    auto* label1 = etichetta(this, "Label1",
-                             QStringLiteral("Cliccare sulle intestazioni delle colonne per cambiare l'ordinamento delle righe. "),
-                             6270, 45);
+    auto* label1 = etichetta(
+        this, "Label1",
+        QStringLiteral("Cliccare sulle intestazioni delle colonne per cambiare l'ordinamento delle righe. "),
+        6270, 45);
     QFont f(QStringLiteral("Arial"));
     f.setStyleHint(QFont::SansSerif);
     f.setPointSizeF(9);
@@ -111,10 +117,11 @@ frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
     nb.setUnderline(true);
     label4->setFont(nb);
     label4->adjustSize();
-    auto* label3 = etichetta(this, "Label3",
-                             QStringLiteral("La colonna \"E\" indica le domande a cui hai risposto almeno una volta in "
-                                            "maniera ERRATA."),
-                             630, 6420);
+    auto* label3 =
+        etichetta(this, "Label3",
+                  QStringLiteral("La colonna \"E\" indica le domande a cui hai risposto almeno una volta in "
+                                 "maniera ERRATA."),
+                  630, 6420);
     QFont f3(QStringLiteral("Arial"));
     f3.setStyleHint(QFont::SansSerif);
     f3.setPointSizeF(8.25);
@@ -139,10 +146,10 @@ frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
         b->setAutoDefault(false);
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject); // Esc presses it too
     connect(cmdAzzera, &QPushButton::clicked, this, [this] { Azzera(Azzeramento::Statistiche); });
-    connect(cmdAzzeraRispErrate, &QPushButton::clicked, this, [this] { Azzera(Azzeramento::RisposteErrate); });
+    connect(cmdAzzeraRispErrate, &QPushButton::clicked, this,
+            [this] { Azzera(Azzeramento::RisposteErrate); });
     connect(cbArgomenti, &QComboBox::activated, this, [this](int indice) {
-        if (m_riempimento)
-            return;
+        if (m_riempimento) return;
         m_argomento = indice;
         Analizza();
     });
@@ -181,7 +188,9 @@ void frmStatistiche::showEvent(QShowEvent* e) {
     }
 }
 
-void frmStatistiche::Analizza() { ModFunzioni::EseguiModale(this); }
+void frmStatistiche::Analizza() {
+    ModFunzioni::EseguiModale(this);
+}
 
 void frmStatistiche::Execute() {
     m_statistiche = std::make_shared<cRecordBase>();
@@ -204,8 +213,7 @@ void frmStatistiche::Execute() {
     righe.reserve(m_quesiti->Count());
     const cRecordBase::cLetturaMappata lettura(*m_statistiche);
     for (const auto& q : *m_quesiti) {
-        if (q->Difficolta == 9)
-            continue;
+        if (q->Difficolta == 9) continue;
         cRecordSpec r;
         if (aperto) {
             try {
@@ -213,25 +221,23 @@ void frmStatistiche::Execute() {
             } catch (...) {
             }
         }
-        auto* riga = new cRiga(QStringList{
-            seiCaratteri(q->IDGazzetta), q->Argomento() ? q->Argomento()->Descrizione : QString(),
-            TrimBlanks(DaWindows1252(ModEncoding::Decode(q->Descrizione()))),
-            seiCaratteri(r.nVisualizzate), seiCaratteri(r.nEsatte), seiCaratteri(r.nSbagliate),
-            r.bnUltimoEsito == 2 ? QStringLiteral("X") : QString()});
+        auto* riga = new cRiga(
+            QStringList{seiCaratteri(q->IDGazzetta), q->Argomento() ? q->Argomento()->Descrizione : QString(),
+                        TrimBlanks(DaWindows1252(ModEncoding::Decode(q->Descrizione()))),
+                        seiCaratteri(r.nVisualizzate), seiCaratteri(r.nEsatte), seiCaratteri(r.nSbagliate),
+                        r.bnUltimoEsito == 2 ? QStringLiteral("X") : QString()});
         for (int c : {0, 3, 4, 5})
             riga->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         riga->setTextAlignment(6, Qt::AlignCenter);
         righe << riga;
     }
     lvDomande->addTopLevelItems(righe);
-    if (m_ordinata)
-        ordina(lvDomande, m_colonnaOrdine, m_verso);
+    if (m_ordinata) ordina(lvDomande, m_colonnaOrdine, m_verso);
     lvDomande->setUpdatesEnabled(true);
 }
 
 void frmStatistiche::ClicColonna(int colonna) {
-    if (colonna < 0 || colonna >= 7)
-        return;
+    if (colonna < 0 || colonna >= 7) return;
     if (m_ordinata && colonna == m_colonnaOrdine) {
         m_verso = m_verso == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
     } else {
@@ -249,10 +255,13 @@ void frmStatistiche::Azzera(Azzeramento tipo) {
     const QString argomento = cbArgomenti->currentText();
     const QString testo =
         tipo == Azzeramento::Statistiche
-            ? QStringLiteral("Vuoi davvero azzerare tutte le statistiche di ") + argomento + QStringLiteral("?")
-            : QStringLiteral("Vuoi davvero azzerare l'elenco delle domande a cui hai risposto in maniera errata di ") +
+            ? QStringLiteral("Vuoi davvero azzerare tutte le statistiche di ") + argomento +
+                  QStringLiteral("?")
+            : QStringLiteral(
+                  "Vuoi davvero azzerare l'elenco delle domande a cui hai risposto in maniera errata di ") +
                   argomento + QStringLiteral("?");
-    if (ModFinestre::MsgBox(testo, QStringLiteral("Attenzione!"), ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+    if (ModFinestre::MsgBox(testo, QStringLiteral("Attenzione!"), ModFinestre::Icona::Avviso,
+                            ModFinestre::Pulsanti::SiNo,
                             ModFinestre::Risposta::No) != ModFinestre::Risposta::Si)
         return;
     if (m_statistiche && m_statistiche->Initialized() && m_quesiti) {

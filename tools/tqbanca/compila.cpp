@@ -11,24 +11,21 @@
 #include <QStringDecoder>
 
 namespace {
-const char* const TagNoti[] = {"AM:", "NR:", "QI:", "QD:", "R1:", "R2:", "R3:", "R4:",
-                               "R5:", "HI:", "LE:", "NO:", "IM:"};
+const char* const TagNoti[] = {
+    "AM:", "NR:", "QI:", "QD:", "R1:", "R2:", "R3:", "R4:", "R5:", "HI:", "LE:", "NO:", "IM:"};
 
 bool tagNoto(QStringView tag) {
     for (const char* t : TagNoti)
-        if (tag == QLatin1String(t))
-            return true;
+        if (tag == QLatin1String(t)) return true;
     return false;
 }
 
 bool qiBenFormato(QStringView carico) {
     const auto campi = carico.split(u',');
-    if (campi.size() != 4)
-        return false;
+    if (campi.size() != 4) return false;
     qint32 v;
     for (const auto& c : campi)
-        if (!InteroDecimale(c, v))
-            return false;
+        if (!InteroDecimale(c, v)) return false;
     return true;
 }
 
@@ -38,8 +35,7 @@ QString primoEstraneo(QStringView testo) {
         const qsizetype n = testo[i].isHighSurrogate() && i + 1 < testo.size() ? 2 : 1;
         bool ok = false;
         AWindows1252(testo.sliced(i, n), &ok);
-        if (!ok)
-            return testo.sliced(i, n).toString();
+        if (!ok) return testo.sliced(i, n).toString();
         i += n - 1;
     }
     return QString();
@@ -48,15 +44,13 @@ QString primoEstraneo(QStringView testo) {
 
 int Compila(const QStringList& argomenti) {
     cOpzioni o;
-    if (!o.Leggi(argomenti, {}, {}))
-        return 1;
+    if (!o.Leggi(argomenti, {}, {})) return 1;
     if (o.parole.size() != 2) {
         Errori() << "uso: tqbanca compila SORGENTE BANCA\n";
         return 1;
     }
     QFile sorgente(o.parole[0]);
-    if (!ApriInLettura(sorgente))
-        return 1;
+    if (!ApriInLettura(sorgente)) return 1;
     QSaveFile banca(o.parole[1]);
     if (!banca.open(QIODevice::WriteOnly)) {
         Errori() << "tqbanca: impossibile scrivere " << o.parole[1] << ": " << banca.errorString() << "\n";
@@ -78,8 +72,7 @@ int Compila(const QStringList& argomenti) {
             errore(QStringLiteral("testo non in UTF-8"));
             continue;
         }
-        if (testo.trimmed().isEmpty() || testo.startsWith(u'#'))
-            continue;
+        if (testo.trimmed().isEmpty() || testo.startsWith(u'#')) continue;
         const QStringView tag = QStringView(testo).left(3);
         const QStringView carico = QStringView(testo).mid(3);
         if (!tagNoto(tag)) {

@@ -2,19 +2,21 @@
 
 #include <cstdio>
 
-cUscita::cUscita(FILE* flusso) { m_file.open(flusso, QIODevice::WriteOnly | QIODevice::Unbuffered); }
-cUscita::~cUscita() { Svuota(); }
+cUscita::cUscita(FILE* flusso) {
+    m_file.open(flusso, QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+cUscita::~cUscita() {
+    Svuota();
+}
 
 cUscita& cUscita::operator<<(QByteArrayView testo) {
     m_buffer.append(testo);
-    if (m_buffer.size() >= (1 << 20))
-        Svuota();
+    if (m_buffer.size() >= (1 << 20)) Svuota();
     return *this;
 }
 
 void cUscita::Svuota() {
-    if (!m_buffer.isEmpty())
-        m_file.write(m_buffer);
+    if (!m_buffer.isEmpty()) m_file.write(m_buffer);
     m_buffer.resize(0);
 }
 
@@ -28,7 +30,8 @@ cUscita& Errori() {
     return u;
 }
 
-bool cOpzioni::Leggi(const QStringList& argomenti, const QStringList& conValore, const QStringList& senzaValore) {
+bool cOpzioni::Leggi(const QStringList& argomenti, const QStringList& conValore,
+                     const QStringList& senzaValore) {
     for (qsizetype i = 0; i < argomenti.size(); ++i) {
         const QString& a = argomenti[i];
         if (!a.startsWith(QLatin1String("--"))) {
@@ -58,24 +61,23 @@ bool cOpzioni::Intero(const QString& nome, qint64 predefinito, qint64 minimo, qi
     bool ok = false;
     valore = valori.value(nome).toLongLong(&ok);
     if (!ok || valore < minimo || valore > massimo) {
-        Errori() << "tqbanca: " << nome << " vuole un numero intero da " << minimo << " a " << massimo << ", non \""
-                 << valori.value(nome) << "\"\n";
+        Errori() << "tqbanca: " << nome << " vuole un numero intero da " << minimo << " a " << massimo
+                 << ", non \"" << valori.value(nome) << "\"\n";
         return false;
     }
     return true;
 }
 
 bool TagCodificato(QByteArrayView tag) {
-    static const char* const codificati[] = {"QD:", "R1:", "R2:", "R3:", "R4:", "R5:", "HI:", "LE:", "NO:", "IM:"};
+    static const char* const codificati[] = {
+        "QD:", "R1:", "R2:", "R3:", "R4:", "R5:", "HI:", "LE:", "NO:", "IM:"};
     for (const char* t : codificati)
-        if (tag == QByteArrayView(t))
-            return true;
+        if (tag == QByteArrayView(t)) return true;
     return false;
 }
 
 bool ApriInLettura(QFile& file) {
-    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return true;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return true;
     Errori() << "tqbanca: impossibile leggere " << file.fileName() << ": " << file.errorString() << "\n";
     return false;
 }

@@ -7,15 +7,13 @@
 
 int Esporta(const QStringList& argomenti) {
     cOpzioni o;
-    if (!o.Leggi(argomenti, {}, {}))
-        return 1;
+    if (!o.Leggi(argomenti, {}, {})) return 1;
     if (o.parole.size() != 1) {
         Errori() << "uso: tqbanca esporta BANCA\n";
         return 1;
     }
     QFile banca(o.parole[0]);
-    if (!ApriInLettura(banca))
-        return 1;
+    if (!ApriInLettura(banca)) return 1;
     cLettoreRighe lettore(banca);
     QByteArrayView riga;
     while (lettore.Prossima(riga)) {

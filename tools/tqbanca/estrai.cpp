@@ -17,14 +17,14 @@ class cAvvisiSuErrori : public IAvvisi {
 public:
     int quanti = 0;
     void Mostra(const QString& testo, const QString& titolo, Icona) override {
-        Errori() << titolo << ": " << QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")) << "\n";
+        Errori() << titolo << ": " << QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                 << "\n";
         ++quanti;
     }
 };
 
 bool impostaCartella(const cOpzioni& o) {
-    if (!o.Presente("--cartella"))
-        return true;
+    if (!o.Presente("--cartella")) return true;
     const QString cartella = o.valori.value("--cartella");
     if (!QFileInfo(cartella).isDir()) {
         Errori() << "tqbanca: la cartella " << cartella << " non esiste\n";
@@ -44,18 +44,19 @@ int Estrai(const QStringList& argomenti) {
         return 1;
     qint64 argomento, ordine, numero, iniziale, seme;
     if (!o.Intero("--argomento", 0, INT32_MIN, INT32_MAX, argomento) ||
-        !o.Intero("--ordine", 0, INT32_MIN, INT32_MAX, ordine) || !o.Intero("--numero", 0, INT32_MIN, INT32_MAX, numero) ||
-        !o.Intero("--iniziale", 1, INT32_MIN, INT32_MAX, iniziale) || !o.Intero("--seme", 0, 0, 0xFFFFFFFFll, seme))
+        !o.Intero("--ordine", 0, INT32_MIN, INT32_MAX, ordine) ||
+        !o.Intero("--numero", 0, INT32_MIN, INT32_MAX, numero) ||
+        !o.Intero("--iniziale", 1, INT32_MIN, INT32_MAX, iniziale) ||
+        !o.Intero("--seme", 0, 0, 0xFFFFFFFFll, seme))
         return 1;
     if (!o.Presente("--banca") || !o.parole.isEmpty()) {
-        Errori() << "uso: tqbanca estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N] "
-                    "[--iniziale G] [--risposte-in-ordine] [--seme S]\n";
+        Errori()
+            << "uso: tqbanca estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N] "
+               "[--iniziale G] [--risposte-in-ordine] [--seme S]\n";
         return 1;
     }
-    if (!impostaCartella(o))
-        return 1;
-    if (o.Presente("--seme"))
-        ModCasuale::FissaSeme(quint32(seme));
+    if (!impostaCartella(o)) return 1;
+    if (o.Presente("--seme")) ModCasuale::FissaSeme(quint32(seme));
     gNomeFile = o.valori.value("--banca");
     gIDArgomento = qint32(argomento);
     gOrdine = qint32(ordine);
@@ -80,21 +81,18 @@ int Estrai(const QStringList& argomenti) {
         Esito() << q->Codice << "\t" << q->IDGazzetta << "\t" << (valida ? QString(QChar(u'A' + c - 1)) : "?")
                 << "\t" << q->Difficolta << "\t" << risposta << "\n";
     }
-    if (gQuesiti->Count() == 0)
-        Errori() << "Nessun quesito trovato per i filtri impostati!\n";
+    if (gQuesiti->Count() == 0) Errori() << "Nessun quesito trovato per i filtri impostati!\n";
     return avvisi.quanti == 0 ? 0 : 1;
 }
 
 int Statistiche(const QStringList& argomenti) {
     cOpzioni o;
-    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {}))
-        return 1;
+    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {})) return 1;
     if (!o.Presente("--banca") || !o.parole.isEmpty()) {
         Errori() << "uso: tqbanca statistiche [--cartella DIR] --banca NOME\n";
         return 1;
     }
-    if (!impostaCartella(o))
-        return 1;
+    if (!impostaCartella(o)) return 1;
     ModGlobal::gNomeFile = o.valori.value("--banca");
     const QString percorso = PercorsoProgramma(ModGlobal::NomeFileRecordBase());
     QFile file(percorso);
@@ -105,8 +103,7 @@ int Statistiche(const QStringList& argomenti) {
     qint32 numero = 0;
     for (;;) {
         const QByteArray r = file.read(cRecordSpec::Dimensione);
-        if (r.isEmpty())
-            break;
+        if (r.isEmpty()) break;
         const cRecordSpec s = cRecordSpec::DaByte(r);
         Esito() << ++numero << "\t" << s.nVisualizzate << "\t" << s.nTralasciate << "\t" << s.nEsatte << "\t"
                 << s.nSbagliate << "\t" << s.bnUltimoEsito << "\n";

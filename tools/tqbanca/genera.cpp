@@ -26,29 +26,26 @@ private:
 
 // Windows-1252 bytes: "citt\xe0" is "città".
 const char* const Parole[] = {
-    "comune",    "consiglio", "giunta",    "sindaco",     "delibera",   "atto",      "procedimento",
-    "termine",   "ricorso",   "bilancio",  "spesa",       "entrata",    "servizio",  "ufficio",
-    "dirigente", "responsabile", "cittadino", "citt\xe0", "attivit\xe0", "regolamento", "statuto",
-    "legge",     "decreto",   "articolo",  "comma",       "norma",      "principio", "funzione",
-    "organo",    "potere",    "controllo", "parere",      "istanza",    "domanda",   "accesso",
-    "documento", "archivio",  "protocollo", "contratto",  "gara",       "appalto",   "fornitura",
-    "personale", "concorso",  "graduatoria", "nomina",    "incarico",   "mandato",   "elezione",
-    "pubblico",  "privato",   "locale",    "regionale",   "statale",    "annuale",   "triennale",
-    "entro",     "secondo",   "presso",    "mediante",    "nonch\xe9",  "pertanto",  "qualora"};
+    "comune",    "consiglio",    "giunta",      "sindaco",   "delibera",    "atto",        "procedimento",
+    "termine",   "ricorso",      "bilancio",    "spesa",     "entrata",     "servizio",    "ufficio",
+    "dirigente", "responsabile", "cittadino",   "citt\xe0",  "attivit\xe0", "regolamento", "statuto",
+    "legge",     "decreto",      "articolo",    "comma",     "norma",       "principio",   "funzione",
+    "organo",    "potere",       "controllo",   "parere",    "istanza",     "domanda",     "accesso",
+    "documento", "archivio",     "protocollo",  "contratto", "gara",        "appalto",     "fornitura",
+    "personale", "concorso",     "graduatoria", "nomina",    "incarico",    "mandato",     "elezione",
+    "pubblico",  "privato",      "locale",      "regionale", "statale",     "annuale",     "triennale",
+    "entro",     "secondo",      "presso",      "mediante",  "nonch\xe9",   "pertanto",    "qualora"};
 constexpr int NumParole = int(sizeof(Parole) / sizeof(Parole[0]));
 
 QByteArray frase(cSorgenteCasuale& c, int minimo, int massimo, char fine) {
     QByteArray f;
     const int n = c.Tra(minimo, massimo);
     for (int i = 0; i < n; ++i) {
-        if (i > 0)
-            f += ' ';
+        if (i > 0) f += ' ';
         f += Parole[c.Tra(0, NumParole - 1)];
     }
-    if (!f.isEmpty())
-        f[0] = char(f[0] - 'a' + 'A');
-    if (fine)
-        f += fine;
+    if (!f.isEmpty()) f[0] = char(f[0] - 'a' + 'A');
+    if (fine) f += fine;
     return f;
 }
 
@@ -61,11 +58,11 @@ void riga(QByteArray& uscita, const char* tag, QByteArrayView testo, bool codifi
 
 int Genera(const QStringList& argomenti) {
     cOpzioni o;
-    if (!o.Leggi(argomenti, {"--quesiti", "--argomenti", "--risposte", "--seme"}, {}))
-        return 1;
+    if (!o.Leggi(argomenti, {"--quesiti", "--argomenti", "--risposte", "--seme"}, {})) return 1;
     qint64 quesiti, numArgomenti, risposte, seme;
-    if (!o.Intero("--quesiti", 1000, 0, 50000000, quesiti) || !o.Intero("--argomenti", 8, 1, 999, numArgomenti) ||
-        !o.Intero("--risposte", 4, 2, 5, risposte) || !o.Intero("--seme", 1, 0, 0xFFFFFFFFll, seme))
+    if (!o.Intero("--quesiti", 1000, 0, 50000000, quesiti) ||
+        !o.Intero("--argomenti", 8, 1, 999, numArgomenti) || !o.Intero("--risposte", 4, 2, 5, risposte) ||
+        !o.Intero("--seme", 1, 0, 0xFFFFFFFFll, seme))
         return 1;
     if (o.parole.size() != 1) {
         Errori() << "uso: tqbanca genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n";
@@ -80,8 +77,7 @@ int Genera(const QStringList& argomenti) {
     QByteArray uscita;
     for (qint64 a = 1; a <= numArgomenti; ++a)
         riga(uscita, "AM:", "Argomento sintetico " + QByteArray::number(a), false);
-    if (risposte != 4)
-        riga(uscita, "NR:", QByteArray::number(risposte), false);
+    if (risposte != 4) riga(uscita, "NR:", QByteArray::number(risposte), false);
 
     QByteArray brano;
     for (qint64 i = 1; i <= quesiti; ++i) {
@@ -93,17 +89,12 @@ int Genera(const QStringList& argomenti) {
                               QByteArray::number(c.Tra(1, int(risposte)));
         riga(uscita, "QI:", qi, false);
         riga(uscita, "QD:", frase(c, 8, 24, '?'), true);
-        if (annullato)
-            riga(uscita, "NO:", "Quesito annullato: due risposte sono corrette.", true);
+        if (annullato) riga(uscita, "NO:", "Quesito annullato: due risposte sono corrette.", true);
         // One passage in twenty questions, shared by three of them.
-        if (i % 60 == 1)
-            brano = frase(c, 60, 120, '.');
-        if (i % 60 >= 1 && i % 60 <= 3)
-            riga(uscita, "LE:", brano, true);
-        if (c.Percento(30))
-            riga(uscita, "HI:", frase(c, 10, 25, '.'), true);
-        if (c.Percento(1))
-            riga(uscita, "IM:", "1", true);
+        if (i % 60 == 1) brano = frase(c, 60, 120, '.');
+        if (i % 60 >= 1 && i % 60 <= 3) riga(uscita, "LE:", brano, true);
+        if (c.Percento(30)) riga(uscita, "HI:", frase(c, 10, 25, '.'), true);
+        if (c.Percento(1)) riga(uscita, "IM:", "1", true);
         for (qint64 r = 1; r <= risposte; ++r) {
             const char tag[] = {'R', char('0' + r), ':', '\0'};
             riga(uscita, tag, frase(c, 2, 7, 0), true);

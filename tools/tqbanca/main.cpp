@@ -5,15 +5,14 @@
 #include <QCoreApplication>
 
 namespace {
-const char Uso[] =
-    "uso: tqbanca COMANDO ...\n"
-    "  compila SORGENTE BANCA        scrive la banca dal sorgente UTF-8\n"
-    "  esporta BANCA                 stampa la banca come sorgente\n"
-    "  verifica BANCA                segnala ogni problema della banca\n"
-    "  genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n"
-    "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
-    "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
-    "  statistiche [--cartella DIR] --banca NOME\n";
+const char Uso[] = "uso: tqbanca COMANDO ...\n"
+                   "  compila SORGENTE BANCA        scrive la banca dal sorgente UTF-8\n"
+                   "  esporta BANCA                 stampa la banca come sorgente\n"
+                   "  verifica BANCA                segnala ogni problema della banca\n"
+                   "  genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n"
+                   "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
+                   "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
+                   "  statistiche [--cartella DIR] --banca NOME\n";
 }
 
 int main(int argc, char** argv) {

@@ -66,7 +66,8 @@ private:
         const auto campi = QByteArray(carico.data(), carico.size()).split(',');
         qint32 v[4] = {};
         if (campi.size() != 4) {
-            Problema(QStringLiteral("QI: vuole quattro campi (gazzetta,argomento,difficoltà,risposta corretta)"));
+            Problema(
+                QStringLiteral("QI: vuole quattro campi (gazzetta,argomento,difficoltà,risposta corretta)"));
             return;
         }
         static const char* const nomi[] = {"gazzetta", "argomento", "difficoltà", "risposta corretta"};
@@ -101,15 +102,13 @@ private:
 
 int Verifica(const QStringList& argomenti) {
     cOpzioni o;
-    if (!o.Leggi(argomenti, {}, {}))
-        return 1;
+    if (!o.Leggi(argomenti, {}, {})) return 1;
     if (o.parole.size() != 1) {
         Errori() << "uso: tqbanca verifica BANCA\n";
         return 1;
     }
     QFile banca(o.parole[0]);
-    if (!ApriInLettura(banca))
-        return 1;
+    if (!ApriInLettura(banca)) return 1;
     cVerificatore v(o.parole[0]);
     cLettoreRighe lettore(banca);
     QByteArrayView riga;
