@@ -5,7 +5,7 @@
 set -euo pipefail
 build=$1
 radice=$(mktemp -d)
-trap 'rm -rf "$radice"' EXIT
+trap 'chmod -R u+w "$radice" 2> /dev/null; rm -rf "$radice"' EXIT
 chmod 755 "$radice"
 prefisso=$radice/prefisso
 casa=$radice/casa
