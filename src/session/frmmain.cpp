@@ -410,8 +410,7 @@ void frmMain::AggiornaErrata() {
     cmdAddRipetere->setText(
         segnata ? QStringLiteral("Clicca qui per rimuoverla dalla lista")
                 : QStringLiteral("Clicca qui per contrassegnare questo quesito come \"ERRATO\""));
-    m_altezzaAddRipetere = segnata ? 795 : 1515;
-    cmdAddRipetere->setGeometry(Px(30), Px(segnata ? 750 : 30), Px(1725), Px(m_altezzaAddRipetere));
+    cmdAddRipetere->setGeometry(Px(30), Px(segnata ? 750 : 30), Px(1725), Px(segnata ? 795 : 1515));
 }
 
 void frmMain::RispondiDopo() {

@@ -88,5 +88,4 @@ private:
     // The colours last written to each answer box (side, letter, box, text): a colour is
     // written only when it changes, so the highlight never repaints for nothing.
     std::array<std::array<Colore, 4>, 5> m_colori;
-    int m_altezzaAddRipetere = 1515;
 };
