@@ -92,7 +92,7 @@ def main():
             cur["tags"].append(tag)
             cur["f"][tag] = pay
     order = ["QD:", "NO:", "LE:", "HI:", "IM:", "R1:", "R2:", "R3:", "R4:", "R5:"]
-    seen_t, last_t = set(), 0
+    seen_t, last_t, runs = set(), 0, 1  # a second run of topics holds the appended questions
     for k, q in enumerate(qs, 1):
         w = f"q{q['g']} (line {q['line']})"
         if q["g"] != k:
@@ -100,7 +100,9 @@ def main():
         if not 1 <= q["t"] <= len(topics):
             err.append(f"{w}: topic out of range")
         if q["t"] != last_t:
-            if q["t"] in seen_t or q["t"] < last_t:
+            if q["t"] < last_t and runs == 1:
+                runs, seen_t = 2, set()
+            elif q["t"] in seen_t or q["t"] < last_t:
                 err.append(f"{w}: topic {q['t']} not contiguous / in order")
             seen_t.add(q["t"])
             last_t = q["t"]

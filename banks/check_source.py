@@ -103,11 +103,14 @@ def main():
         rs = [q["f"].get(r, "") for r in answers]
         if len(set(rs)) != len(rs):
             errs.append(f"{where}: duplicate answers")
-    # topics contiguous
-    seen, last = set(), None
+    # topics contiguous and in order; new questions are appended after the original ones in a
+    # second run of the topics, so that earlier codes (and their statistics) keep their questions
+    seen, last, runs = set(), None, 1
     for q in qs:
         if q["t"] != last:
-            if q["t"] in seen or (last is not None and q["t"] < last):
+            if last is not None and q["t"] < last and runs == 1:
+                runs, seen = 2, set()
+            elif q["t"] in seen or (last is not None and q["t"] < last):
                 errs.append(f"question {q['g']}: topic {q['t']} not contiguous/in order")
             seen.add(q["t"])
             last = q["t"]
