@@ -1,5 +1,5 @@
 // The cost of one answer's statistics update: read the question's record, change it, write it back.
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

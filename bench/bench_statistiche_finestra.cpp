@@ -1,7 +1,7 @@
 // How long the statistics window takes to fill its rows for a whole bank, and to sort them by a column.
-#include "app/modglobal.h"
 #include "common/cartella.h"
 #include "common/finestre.h"
+#include "state/modglobal.h"
 #include "stats/frmstatistiche.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The session-file reader on arbitrary files, against a small bank.
-#include "app/modglobal.h"
 #include "bank/cquesiti.h"
 #include "common/cartella.h"
 #include "common/casuale.h"
 #include "session/modsessione.h"
+#include "state/modglobal.h"
 
 #include <QDir>
 #include <QFile>

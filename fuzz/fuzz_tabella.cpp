@@ -1,7 +1,7 @@
 // The table parser of the test window, and the text cutting it rests on.
-#include "app/cvglobal.h"
-#include "bank/testo1252.h"
+#include "common/testo1252.h"
 #include "session/layout.h"
+#include "state/cvglobal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const QString testo = DaWindows1252(QByteArrayView(reinterpret_cast<const char*>(dati), qsizetype(n)));

@@ -1,6 +1,6 @@
 // The display conversion on arbitrary decoded texts.
-#include "bank/testo1252.h"
-#include "session/modvisualfix.h"
+#include "bank/modvisualfix.h"
+#include "common/testo1252.h"
 
 #include <cstdlib>
 

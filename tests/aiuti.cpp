@@ -2,8 +2,8 @@
 
 #include "bank/cquesiti.h"
 #include "bank/modencoding.h"
-#include "bank/testo1252.h"
 #include "common/cartella.h"
+#include "common/testo1252.h"
 
 #include <QCoreApplication>
 #include <QFile>

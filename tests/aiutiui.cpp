@@ -1,12 +1,12 @@
 #include "aiutiui.h"
 
-#include "app/cvglobal.h"
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
 #include "app/impostazioni.h"
-#include "app/modglobal.h"
 #include "common/casuale.h"
 #include "session/frmmain.h"
+#include "state/cvglobal.h"
+#include "state/modglobal.h"
 
 #include <QApplication>
 #include <QLabel>

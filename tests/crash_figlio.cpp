@@ -1,6 +1,5 @@
 // Helper of tst_crash: runs a test on the real window (answering as fast as it can) or saves a
 // session again and again, saying on standard output what is done, until it is killed.
-#include "app/modglobal.h"
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
@@ -8,6 +7,7 @@
 #include "compose/estrazione.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
+#include "state/modglobal.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,5 +1,5 @@
 // The application shell's core: the shared text helpers.
-#include "app/cvglobal.h"
+#include "state/cvglobal.h"
 
 #include <QtTest>
 

@@ -4,9 +4,9 @@
 #include "bank/cdocumento.h"
 #include "bank/lettorerighe.h"
 #include "bank/modencoding.h"
-#include "bank/testo1252.h"
 #include "common/casuale.h"
 #include "common/errore.h"
+#include "common/testo1252.h"
 
 #include <QBuffer>
 #include <QtTest>

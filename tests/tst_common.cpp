@@ -1,9 +1,9 @@
 // Common facilities: the activity log.
 #include "aiuti.h"
 
-#include "app/modglobal.h"
 #include "common/cartella.h"
-#include "common/modlog.h"
+#include "state/modglobal.h"
+#include "state/modlog.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,6 @@
 // Test composition: sorters, the randomised order and the extraction of a test.
 #include "aiuti.h"
 
-#include "app/modglobal.h"
 #include "bank/cdocumento.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
@@ -9,7 +8,8 @@
 #include "common/errore.h"
 #include "compose/ctqsorter.h"
 #include "compose/estrazione.h"
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
+#include "state/modglobal.h"
 
 #include <QDir>
 #include <QtTest>

@@ -3,11 +3,11 @@
 // the earlier one or the new one, whole.
 #include "aiuti.h"
 
-#include "app/modglobal.h"
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
 #include "session/modsessione.h"
+#include "state/modglobal.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

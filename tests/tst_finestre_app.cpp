@@ -3,16 +3,16 @@
 #include "aiuti.h"
 #include "aiutiui.h"
 
-#include "app/cvglobal.h"
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
 #include "app/impostazioni.h"
-#include "app/modglobal.h"
 #include "bank/cquesiti.h"
 #include "common/cartella.h"
 #include "common/casuale.h"
 #include "common/frmmodal.h"
 #include "session/frmmain.h"
+#include "state/cvglobal.h"
+#include "state/modglobal.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,16 +2,16 @@
 #include "aiuti.h"
 #include "aiutiui.h"
 
-#include "app/cvglobal.h"
 #include "app/frmstart.h"
 #include "app/impostazioni.h"
-#include "app/modglobal.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
 #include "common/casuale.h"
 #include "compose/estrazione.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
+#include "state/cvglobal.h"
+#include "state/modglobal.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -2,9 +2,9 @@
 #include "aiuti.h"
 #include "aiutiui.h"
 
-#include "app/modglobal.h"
 #include "common/cartella.h"
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
+#include "state/modglobal.h"
 #include "stats/frmstatistiche.h"
 
 #include <QComboBox>

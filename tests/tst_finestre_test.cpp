@@ -2,7 +2,6 @@
 #include "aiuti.h"
 #include "aiutiui.h"
 
-#include "app/modglobal.h"
 #include "bank/cdocumento.h"
 #include "bank/modencoding.h"
 #include "common/cartella.h"
@@ -10,7 +9,8 @@
 #include "compose/estrazione.h"
 #include "session/frmmain.h"
 #include "session/frmmessage.h"
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
+#include "state/modglobal.h"
 
 #include <QDir>
 #include <QImage>

@@ -3,10 +3,8 @@
 #include "aiuti.h"
 #include "aiutiui.h"
 
-#include "app/cvglobal.h"
 #include "app/frmstart.h"
 #include "app/impostazioni.h"
-#include "app/modglobal.h"
 #include "bank/cdocumento.h"
 #include "bank/modencoding.h"
 #include "common/cartella.h"
@@ -14,7 +12,9 @@
 #include "compose/estrazione.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
+#include "state/cvglobal.h"
+#include "state/modglobal.h"
 
 #include <QCheckBox>
 #include <QComboBox>

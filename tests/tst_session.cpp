@@ -1,8 +1,8 @@
 // The test session's core: display text conversion.
 #include "bank/cquesito.h"
+#include "bank/modvisualfix.h"
 #include "session/ctestincorso.h"
 #include "session/layout.h"
-#include "session/modvisualfix.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 
 #include "bank/cdocumento.h"
 #include "common/errore.h"
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,10 +1,9 @@
 #include "avvio.h"
 
-#include "app/cvglobal.h"
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
-#include "app/modglobal.h"
-#include "session/frmmain.h"
+#include "state/cvglobal.h"
+#include "state/modglobal.h"
 
 namespace ModAvvio {
 
@@ -20,7 +19,6 @@ void Avvia() {
                      QStringLiteral("tq_d.bin"));
     AggiungiConcorso(QStringLiteral("L"), QStringLiteral("Selezioni per laureati"),
                      QStringLiteral("tq_l.bin"));
-    frmMain::MostraSchermataIniziale = [] { frmStart::Mostra(); };
     (new frmSelConcorso)->show();
 }
 

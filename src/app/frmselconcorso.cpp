@@ -2,9 +2,9 @@
 
 #include "app/frmstart.h"
 #include "app/impostazioni.h"
-#include "app/modglobal.h"
 #include "common/finestre.h"
 #include "common/testo.h"
+#include "state/modglobal.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,17 +1,17 @@
 #include "frmstart.h"
 
 #include "app/impostazioni.h"
-#include "app/modglobal.h"
 #include "bank/cdocumento.h"
 #include "common/errore.h"
 #include "common/finestre.h"
 #include "common/frmmodal.h"
-#include "common/modlog.h"
 #include "common/testo.h"
 #include "compose/estrazione.h"
 #include "session/dialogosessione.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
+#include "state/modglobal.h"
+#include "state/modlog.h"
 #include "stats/frmstatistiche.h"
 
 #include <QApplication>
@@ -396,8 +396,17 @@ void frmStart::IniziaTest() {
         RiavviaFinestra();
         return;
     }
+    ApriTest();
+}
+
+void frmStart::ApriTest() {
     Sostituisci();
-    (new frmMain)->MostraMassimizzata();
+    auto* test = new frmMain;
+    connect(test, &frmMain::Chiusa, qApp, [] {
+        QMetaObject::invokeMethod(
+            qApp, [] { Mostra(); }, Qt::QueuedConnection);
+    });
+    test->MostraMassimizzata();
 }
 
 void frmStart::CaricaSessione() {
@@ -410,8 +419,7 @@ void frmStart::CaricaSessione() {
     agganci.ImpostaTemaCorrente = [this] { ImpostaTemaCorrente(); };
     if (ModSessione::CaricaSessione(nome, agganci) != ModSessione::Esito::Caricata) return;
     NonSalvare = true; // the store keeps the user's own choices, not the file's
-    Sostituisci();
-    (new frmMain)->MostraMassimizzata();
+    ApriTest();
 }
 
 void frmStart::Statistiche() {

@@ -49,6 +49,8 @@ private:
     void PrimaAttivazione();
     // Closes the window because another one takes its place; the program goes on.
     void Sostituisci();
+    // The test window on gQuesiti, in place of this window; a new start screen when it closes.
+    void ApriTest();
 
     bool PrimaVolta = true;
     bool NonSalvare = false;

@@ -2,10 +2,10 @@
 
 #include "bank/cfontetesti.h"
 #include "bank/lettorerighe.h"
-#include "bank/testo1252.h"
 #include "common/cartella.h"
 #include "common/testo.h"
-#include "stats/crecordbase.h"
+#include "common/testo1252.h"
+#include "state/crecordbase.h"
 
 #include <QFile>
 #include <cstdlib>

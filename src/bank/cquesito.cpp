@@ -2,11 +2,11 @@
 
 #include "bank/cfontetesti.h"
 #include "bank/modencoding.h"
-#include "bank/testo1252.h"
+#include "bank/modvisualfix.h"
 #include "common/casuale.h"
 #include "common/errore.h"
 #include "common/testo.h"
-#include "session/modvisualfix.h"
+#include "common/testo1252.h"
 
 #include <cstring>
 

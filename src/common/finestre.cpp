@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFrame>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyleOptionButton>
@@ -112,6 +114,69 @@ int Twips(int pixel) {
 }
 QColor ColoreQt(Colore c) {
     return QColor(Rosso(c), Verde(c), Blu(c));
+}
+Colore DaQt(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+QFont Carattere(const QString& famiglia, double punti, bool grassetto, QFont::StyleHint stile) {
+    QFont f(famiglia);
+    f.setStyleHint(stile);
+    f.setPointSizeF(punti);
+    f.setBold(grassetto);
+    return f;
+}
+
+void ColoreTesto(QWidget* w, Colore c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, ColoreQt(c));
+    p.setColor(QPalette::Text, ColoreQt(c));
+    w->setPalette(p);
+}
+
+void Sfondo(QWidget* w, Colore c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, ColoreQt(c));
+    p.setColor(QPalette::Base, ColoreQt(c));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+QColor ColoreTestoDi(const QWidget* w) {
+    return w->palette().color(QPalette::WindowText);
+}
+
+QLabel* Etichetta(QWidget* genitore, const char* nome, const QString& testo, const QFont& f, Colore colore,
+                  int sinistra, int alto) {
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(QLatin1String(nome));
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(f);
+    ColoreTesto(l, colore);
+    l->move(Px(sinistra), Px(alto));
+    l->adjustSize();
+    return l;
+}
+
+QFrame* Pannello(QWidget* genitore, const QString& nome) {
+    auto* f = new QFrame(genitore);
+    f->setObjectName(nome);
+    f->setAutoFillBackground(true);
+    return f;
+}
+
+cPulsante* Pulsante(QWidget* genitore, const char* nome, const QString& testo, const QFont& f,
+                    Colore colore) {
+    auto* b = new cPulsante(testo, genitore);
+    b->setObjectName(QLatin1String(nome));
+    b->setFont(f);
+    b->ImpostaSfondo(colore);
+    b->setFocusPolicy(Qt::NoFocus); // the window takes the keys
+    return b;
+}
+
+QString PerEtichetta(QString t) {
+    return t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
 } // namespace ModFinestre

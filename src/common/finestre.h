@@ -1,15 +1,19 @@
 #pragma once
 
-#include "app/ctema.h"
 #include "common/avvisi.h"
+#include "common/colore.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPushButton>
 #include <QString>
 #include <functional>
 
 class QDialog;
+class QFrame;
+class QLabel;
 class QWidget;
+class cPulsante;
 
 // The window library's seams: every message box, file dialog and modal window of the program goes
 // through here, so that tests can answer and observe them; and the conversions from the twips and
@@ -65,6 +69,20 @@ double TwipsPerPixel();
 int Px(int twips);
 int Twips(int pixel);
 QColor ColoreQt(Colore c);
+Colore DaQt(const QColor& c);
+
+// Building blocks of the windows drawn in twips: a control named as in the design, at its place.
+QFont Carattere(const QString& famiglia, double punti, bool grassetto,
+                QFont::StyleHint stile = QFont::SansSerif);
+void ColoreTesto(QWidget* w, Colore c);
+void Sfondo(QWidget* w, Colore c); // fills the widget's background
+QColor ColoreTestoDi(const QWidget* w);
+QLabel* Etichetta(QWidget* genitore, const char* nome, const QString& testo, const QFont& f, Colore colore,
+                  int sinistra, int alto);
+QFrame* Pannello(QWidget* genitore, const QString& nome);
+cPulsante* Pulsante(QWidget* genitore, const char* nome, const QString& testo, const QFont& f, Colore colore);
+// A display text, whose lines end in CR LF, as a label shows it.
+QString PerEtichetta(QString t);
 
 } // namespace ModFinestre
 

@@ -2,7 +2,7 @@
 
 #include "bank/cquesito.h"
 #include "common/errore.h"
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
 
 IQuesitoSorter::Chiave IQuesitoSorter::ChiaveDi(const cQuesito& oQuesito) {
     Chiave c;

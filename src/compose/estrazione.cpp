@@ -1,10 +1,10 @@
 #include "estrazione.h"
 
-#include "app/modglobal.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
 #include "compose/ctqsorter.h"
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
+#include "state/modglobal.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "ctestincorso.h"
 
 #include "bank/cquesiti.h"
-#include "common/modlog.h"
+#include "state/modlog.h"
 
 namespace {
 QString dueCifre(qint32 v) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
 
 #include <QString>
 #include <memory>

@@ -1,15 +1,15 @@
 #include "frmmain.h"
 
-#include "app/cvglobal.h"
-#include "app/modglobal.h"
 #include "bank/cdocumento.h"
+#include "bank/modvisualfix.h"
 #include "common/casuale.h"
 #include "common/finestre.h"
 #include "session/dialogosessione.h"
 #include "session/frmmessage.h"
 #include "session/layout.h"
 #include "session/modsessione.h"
-#include "session/modvisualfix.h"
+#include "state/cvglobal.h"
+#include "state/modglobal.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,103 +27,13 @@
 #include <QTreeWidget>
 
 using namespace ModGlobal;
-using ModFinestre::ColoreQt;
-using ModFinestre::Px;
-using ModFinestre::Twips;
-
-std::function<void()> frmMain::MostraSchermataIniziale;
+using namespace ModFinestre;
 
 namespace {
-// Design colours that the dark-statistics themes darken.
-constexpr Colore ColoreVisual = RGB(255, 255, 128);
-constexpr Colore ColoreNumeri = RGB(255, 255, 255);
-constexpr Colore ColoreEsatte = RGB(192, 255, 192);
-constexpr Colore ColoreErrate = RGB(255, 128, 128);
-constexpr Colore ColoreHdrTempo = RGB(255, 240, 240);
-constexpr Colore ColoreRispostaCorretta = RGB(255, 128, 255);
-constexpr Colore Nero = RGB(0, 0, 0);
-
-QRect px(const cRettangolo& r) {
-    return QRect(Px(r.left), Px(r.top), Px(r.width), Px(r.height));
-}
-
-QFont carattere(const QString& famiglia, double punti, bool grassetto,
-                QFont::StyleHint stile = QFont::SansSerif) {
-    QFont f(famiglia);
-    f.setStyleHint(stile);
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
-
-void coloreTesto(QWidget* w, Colore c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, ColoreQt(c));
-    p.setColor(QPalette::Text, ColoreQt(c));
-    w->setPalette(p);
-}
-
-void sfondo(QWidget* w, Colore c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, ColoreQt(c));
-    p.setColor(QPalette::Base, ColoreQt(c));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-QColor coloreTestoDi(const QWidget* w) {
-    return w->palette().color(QPalette::WindowText);
-}
-Colore daQt(const QColor& c) {
-    return RGB(c.red(), c.green(), c.blue());
-}
-
-QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, const QFont& f, Colore colore,
-                  int sinistra, int alto) {
-    auto* l = new QLabel(testo, genitore);
-    l->setObjectName(QLatin1String(nome));
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(f);
-    coloreTesto(l, colore);
-    l->move(Px(sinistra), Px(alto));
-    l->adjustSize();
-    return l;
-}
-
-QFrame* pannello(QWidget* genitore, const QString& nome) {
-    auto* f = new QFrame(genitore);
-    f->setObjectName(nome);
-    f->setAutoFillBackground(true);
-    return f;
-}
-
-cPulsante* pulsante(QWidget* genitore, const char* nome, const QString& testo, const QFont& f,
-                    Colore colore) {
-    auto* b = new cPulsante(testo, genitore);
-    b->setObjectName(QLatin1String(nome));
-    b->setFont(f);
-    b->ImpostaSfondo(colore);
-    b->setFocusPolicy(Qt::NoFocus); // the window takes the keys
-    return b;
-}
-
-QString perEtichetta(QString t) {
-    return t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
 QString senzaPre(QString t) {
     return t.remove(QStringLiteral("<pre>"), Qt::CaseInsensitive)
         .remove(QStringLiteral("</pre>"), Qt::CaseInsensitive);
 }
-
-// Table rows as high as the layout draws them.
-class cRigheTabella : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
-        return QSize(QStyledItemDelegate::sizeHint(o, i).width(), Px(210));
-    }
-};
 } // namespace
 
 frmMain::frmMain(QWidget* genitore) : QWidget(genitore), m_test(gQuesiti, gRecordBase, gRecordErrors) {
@@ -139,130 +49,6 @@ frmMain::frmMain(QWidget* genitore) : QWidget(genitore), m_test(gQuesiti, gRecor
 
 frmMain::~frmMain() {
     qApp->removeEventFilter(this);
-}
-
-void frmMain::CreaControlli() {
-    resize(Px(11130), Px(8475));
-    sfondo(this, RGB(0, 0, 128));
-
-    picSide = pannello(this, QStringLiteral("picSide"));
-    picStatDomanda = pannello(this, QStringLiteral("picStatDomanda"));
-    picStatDomanda->resize(Px(1650), Px(1005));
-    const QFont piccolo = carattere(QStringLiteral("Arial"), 9, false);
-    const QFont numero = carattere(QStringLiteral("Arial"), 11.25, true);
-    lbhdrVisual = etichetta(picStatDomanda, "lbhdrVisual", QStringLiteral("Visualizzazioni:"), piccolo,
-                            ColoreVisual, 90, 30);
-    lbnVisual = etichetta(picStatDomanda, "lbnVisual", QStringLiteral("0"), numero, ColoreNumeri, 90, 210);
-    lbhdrEsatte =
-        etichetta(picStatDomanda, "lbhdrEsatte", QStringLiteral("Esatte:"), piccolo, ColoreEsatte, 90, 510);
-    lbnEsatte = etichetta(picStatDomanda, "lbnEsatte", QStringLiteral("0"), numero, ColoreEsatte, 90, 690);
-    lbhdrErrate =
-        etichetta(picStatDomanda, "lbhdrErrate", QStringLiteral("Errate:"), piccolo, ColoreErrate, 930, 510);
-    lbnErrate = etichetta(picStatDomanda, "lbnErrate", QStringLiteral("0"), numero, ColoreErrate, 930, 690);
-
-    const QFont sansSerif = carattere(QStringLiteral("MS Sans Serif"), 8.25, false);
-    const QFont sansSerifGrassetto = carattere(QStringLiteral("MS Sans Serif"), 8.25, true);
-    cmdSalva =
-        pulsante(picSide, "cmdSalva", QStringLiteral("Registra sessione"), sansSerif, RGB(255, 192, 192));
-    cmdRispDopo =
-        pulsante(picSide, "cmdRispDopo", QStringLiteral("F3 - Rispondi DOPO"), sansSerif, RGB(255, 224, 192));
-    cmdLeggiBrano = pulsante(picSide, "cmdLeggiBrano", QStringLiteral("F5 - Leggi Brano"), sansSerifGrassetto,
-                             RGB(255, 0, 0));
-    cmdLeggiBrano->hide();
-    cmdRispostaCorretta =
-        pulsante(picSide, "cmdRispostaCorretta",
-                 QStringLiteral("Spostare QUI il mouse per visualizzare la Risposta Corretta !"),
-                 sansSerifGrassetto, ColoreRispostaCorretta);
-    QFont tempo = carattere(QStringLiteral("Arial"), 9.75, true);
-    tempo.setUnderline(true);
-    lbHdrTempo = etichetta(picSide, "lbHdrTempo", QStringLiteral("TEMPO"), tempo, ColoreHdrTempo, 0, 990);
-    lbTempo = etichetta(picSide, "lbTempo", QStringLiteral("00:00:00"),
-                        carattere(QStringLiteral("Arial"), 18.75, true), ColoreNumeri, 0, 1200);
-
-    picErrata = pannello(this, QStringLiteral("picErrata"));
-    lbDaRipetere = etichetta(picErrata, "lbDaRipetere", QString(), piccolo, RGB(255, 0, 0), 30, 30);
-    lbDaRipetere->setWordWrap(true);
-    lbDaRipetere->resize(Px(1725), Px(705));
-    cmdAddRipetere = pulsante(picErrata, "cmdAddRipetere", QString(),
-                              carattere(QStringLiteral("Arial"), 8.25, false), RGB(192, 192, 255));
-
-    picTop = pannello(this, QStringLiteral("picTop"));
-    lbLogoTQ = etichetta(picTop, "lbLogoTQ", QStringLiteral("tormiquestquiz"),
-                         carattere(QStringLiteral("Arial"), 12.75, true), Nero, 330, 75);
-    const QFont tahoma = carattere(QStringLiteral("Tahoma"), 9.75, true);
-    lbNumero = etichetta(picTop, "lbNumero", QString(), tahoma, Nero, 2220, 90);
-    lbDifficolta = etichetta(picTop, "lbDifficolta", QString(),
-                             carattere(QStringLiteral("Tahoma"), 8.25, true), Nero, 6840, 120);
-    lbDifficolta->setAlignment(Qt::AlignCenter);
-    lbDifficolta->resize(Px(660), Px(195));
-    lbContaRisposte = etichetta(picTop, "lbContaRisposte", QString(), tahoma, Nero, 7590, 90);
-
-    lbArgomento = etichetta(this, "lbArgomento", QString(), carattere(QStringLiteral("Tahoma"), 8.25, true),
-                            Nero, 2415, 495);
-    lbQuesito = etichetta(this, "lbQuesito", QString(), carattere(QStringLiteral("Verdana"), 12, true), Nero,
-                          2400, 720);
-    lbQuesito->setWordWrap(true);
-    lbQuesito->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-
-    lvTabella = new QTreeWidget(this);
-    lvTabella->setObjectName(QStringLiteral("lvTabella"));
-    lvTabella->setRootIsDecorated(false);
-    lvTabella->setUniformRowHeights(true);
-    lvTabella->setItemDelegate(new cRigheTabella(lvTabella));
-    lvTabella->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lvTabella->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lvTabella->setFont(carattere(QStringLiteral("Tahoma"), 8, false));
-    lvTabella->setFocusPolicy(Qt::NoFocus);
-    lvTabella->hide();
-
-    txtDomandaParte2 = new QPlainTextEdit(this);
-    txtDomandaParte2->setObjectName(QStringLiteral("txtDomandaParte2"));
-    txtDomandaParte2->setReadOnly(true);
-    txtDomandaParte2->setFont(carattere(QStringLiteral("Verdana"), 9.75, true));
-    txtDomandaParte2->setFocusPolicy(Qt::NoFocus);
-    txtDomandaParte2->hide();
-
-    const QFont lettera = carattere(QStringLiteral("Arial Black"), 33.75, true);
-    const QFont risposta = carattere(QStringLiteral("Tahoma"), 9.75, true);
-    for (int i = 0; i < 5; ++i) {
-        const QString n = QStringLiteral("(%1)").arg(i);
-        picBoxRisposta[i] = pannello(this, QStringLiteral("picBoxRisposta") + n);
-        picBoxRisposta[i]->setCursor(Qt::PointingHandCursor);
-        picBoxRisposta[i]->installEventFilter(this);
-        picRispSide[i] = pannello(picBoxRisposta[i], QStringLiteral("picRispSide") + n);
-        picRispSide[i]->setGeometry(Px(-360), Px(-30), Px(1005), Px(1425));
-        lbLetter[i] = new QLabel(QString(QChar(u'A' + i)), picRispSide[i]);
-        lbLetter[i]->setObjectName(QStringLiteral("lbLetter") + n);
-        lbLetter[i]->setFont(lettera);
-        lbLetter[i]->move(Px(390), Px(-90));
-        lbLetter[i]->adjustSize();
-        lbRisposta[i] = new QLabel(picBoxRisposta[i]);
-        lbRisposta[i]->setObjectName(QStringLiteral("lbRisposta") + n);
-        lbRisposta[i]->setTextFormat(Qt::PlainText);
-        lbRisposta[i]->setWordWrap(true);
-        lbRisposta[i]->setFont(risposta);
-        lbRisposta[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    }
-    picErrata->raise();
-    picTop->raise();
-
-    timCountDown = new QTimer(this);
-    timCountDown->setObjectName(QStringLiteral("timCountDown"));
-    timCountDown->setInterval(1000);
-    connect(timCountDown, &QTimer::timeout, this, [this] {
-        m_tempo.Tick();
-        AggiornaTempo(false);
-    });
-    timUI = new QTimer(this);
-    timUI->setObjectName(QStringLiteral("timUI"));
-    timUI->setInterval(40);
-    connect(timUI, &QTimer::timeout, this, &frmMain::Evidenzia);
-
-    connect(cmdRispDopo, &QPushButton::clicked, this, &frmMain::RispondiDopo);
-    connect(cmdLeggiBrano, &QPushButton::clicked, this, &frmMain::LeggiBrano);
-    connect(cmdRispostaCorretta, &QPushButton::clicked, this, &frmMain::MostraRispostaCorretta);
-    connect(cmdAddRipetere, &QPushButton::clicked, this, &frmMain::AddRipetere);
-    connect(cmdSalva, &QPushButton::clicked, this, &frmMain::Salva);
 }
 
 void frmMain::Load() {
@@ -326,11 +112,11 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
 
     lbDifficolta->setText(cTestInCorso::TestoDifficolta(q->Difficolta));
     if (q->Difficolta == 1)
-        coloreTesto(lbDifficolta, RGB(0, 192, 0));
+        ColoreTesto(lbDifficolta, RGB(0, 192, 0));
     else if (q->Difficolta == 2)
-        coloreTesto(lbDifficolta, RGB(192, 192, 0));
+        ColoreTesto(lbDifficolta, RGB(192, 192, 0));
     else if (q->Difficolta == 3)
-        coloreTesto(lbDifficolta, RGB(192, 0, 0));
+        ColoreTesto(lbDifficolta, RGB(192, 0, 0));
 
     const QString descrizione = q->VisualDescrizione();
     LunghezzaTesto = int(descrizione.size());
@@ -339,23 +125,23 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
 
     QFont f = lbQuesito->font();
     if (descrizione.contains(QLatin1String("</pre>"), Qt::CaseInsensitive)) {
-        lbQuesito->setText(perEtichetta(senzaPre(q->VisualDescrizioneSaveSpaces())));
+        lbQuesito->setText(PerEtichetta(senzaPre(q->VisualDescrizioneSaveSpaces())));
         f.setFamily(QStringLiteral("Lucida Console"));
         f.setStyleHint(QFont::Monospace);
         lvTabella->hide();
         txtDomandaParte2->hide();
     } else if (!tabella) {
-        lbQuesito->setText(perEtichetta(descrizione));
+        lbQuesito->setText(PerEtichetta(descrizione));
         f.setFamily(QStringLiteral("Verdana"));
         f.setStyleHint(QFont::SansSerif);
         lvTabella->hide();
         txtDomandaParte2->hide();
     } else {
         lbQuesito->setText(
-            perEtichetta(CVDelimitedStr(brano, QStringLiteral("<p>"), QStringLiteral("</p>"), false)));
+            PerEtichetta(CVDelimitedStr(brano, QStringLiteral("<p>"), QStringLiteral("</p>"), false)));
         f.setFamily(QStringLiteral("Verdana"));
         f.setStyleHint(QFont::SansSerif);
-        txtDomandaParte2->setPlainText(perEtichetta(descrizione));
+        txtDomandaParte2->setPlainText(PerEtichetta(descrizione));
         RiempiTabella(brano);
         lvTabella->show();
         txtDomandaParte2->show();
@@ -368,7 +154,7 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
         QString t = q->VisualRisposta(i + 1);
         if (t.contains(QLatin1String("<pre>"), Qt::CaseInsensitive))
             t = senzaPre(t).replace(QLatin1String(" "), QLatin1String("      "));
-        lbRisposta[i]->setText(perEtichetta(t));
+        lbRisposta[i]->setText(PerEtichetta(t));
     }
     int punti = 99;
     for (int i = 0; i < 5; ++i)
@@ -454,7 +240,7 @@ void frmMain::Salva() {
     d.salva = true;
     d.titolo = QStringLiteral("Registra sessione");
     const QString nome = ModFinestre::DialogoFile(this, d);
-    if (!nome.isEmpty()) ModSessione::SalvaSessione(nome, m_test.Posizione);
+    if (!nome.isEmpty() && ModSessione::SalvaSessione(nome, m_test.Posizione)) emit SessioneRegistrata(nome);
 }
 
 void frmMain::Completato() {
@@ -475,8 +261,7 @@ void frmMain::closeEvent(QCloseEvent* e) {
     gQuesiti.reset();
     gTema.reset();
     e->accept();
-    if (MostraSchermataIniziale)
-        QMetaObject::invokeMethod(qApp, MostraSchermataIniziale, Qt::QueuedConnection);
+    emit Chiusa();
 }
 
 void frmMain::MostraMassimizzata() {
@@ -532,174 +317,4 @@ bool frmMain::eventFilter(QObject* oggetto, QEvent* evento) {
             }
     }
     return QWidget::eventFilter(oggetto, evento);
-}
-
-void frmMain::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
-    Disponi();
-}
-
-int frmMain::LarghezzaPixel() const {
-    return width();
-}
-
-void frmMain::Disponi() {
-    ImpostaCaratteri();
-    const auto d = ModLayout::Disponi(Twips(width()), Twips(height()));
-    picSide->setGeometry(px(d.picSide));
-    picErrata->setGeometry(px(d.picErrata));
-    picTop->setGeometry(px(d.picTop));
-    lbArgomento->move(Px(d.lbArgomentoLeft), Px(d.lbArgomentoTop));
-    lbQuesito->setGeometry(px(d.lbQuesito));
-    PosizionaTabella();
-    cmdSalva->setGeometry(px(d.cmdSalva));
-    cmdRispDopo->setGeometry(px(d.cmdRispDopo));
-    cmdLeggiBrano->setGeometry(px(d.cmdLeggiBrano));
-    cmdRispostaCorretta->setGeometry(px(d.cmdRispostaCorretta));
-    const QScreen* schermo = screen();
-    const bool piccolo = schermo && ModLayout::SchermoPiccolo(schermo->geometry().height());
-    int punti = 99;
-    for (int i = 0; i < 5; ++i) {
-        punti = qMin(punti, DimensioneRisposta(i));
-        picBoxRisposta[i]->setGeometry(px(d.picBoxRisposta[i]));
-        // The next highlight tick repaints the states.
-        sfondo(picBoxRisposta[i], daQt(picBoxRisposta[0]->palette().color(QPalette::Window)));
-        coloreTesto(lbRisposta[i], daQt(coloreTestoDi(lbRisposta[0])));
-        m_colori[i][2] = m_colori[0][2];
-        m_colori[i][3] = m_colori[0][3];
-        lbRisposta[i]->setGeometry(px(d.lbRisposta[i]));
-        lbLetter[i]->setText(QString(QChar(u'A' + i)));
-        if (piccolo) lbLetter[i]->move(lbLetter[i]->x(), 0);
-    }
-    ImpostaDimensioneRisposte(punti);
-}
-
-void frmMain::ImpostaCaratteri() {
-    const auto q = m_test.Corrente();
-    const int argomento = q && q->Argomento() ? q->Argomento()->Codice : 0;
-    const auto c = ModLayout::Caratteri(LarghezzaPixel(), LunghezzaTesto, argomento);
-    if (lbQuesito->font().pointSize() != c.domanda) {
-        QFont f = lbQuesito->font();
-        f.setPointSize(c.domanda);
-        lbQuesito->setFont(f);
-    }
-    if (txtDomandaParte2->font().pointSize() != c.testo) {
-        QFont f = txtDomandaParte2->font();
-        f.setPointSize(c.testo);
-        txtDomandaParte2->setFont(f);
-    }
-}
-
-int frmMain::DimensioneRisposta(int i) const {
-    return ModLayout::DimensioneRisposta(LarghezzaPixel(), int(lbRisposta[i]->text().size()));
-}
-
-void frmMain::ImpostaDimensioneRisposte(int punti) {
-    for (QLabel* l : lbRisposta)
-        if (l->font().pointSize() != punti) {
-            QFont f = l->font();
-            f.setPointSize(punti);
-            l->setFont(f);
-        }
-}
-
-void frmMain::PosizionaTabella() {
-    const QRect q = lbQuesito->geometry();
-    cRettangolo quesito{Twips(q.x()), Twips(q.y()), Twips(q.width()), Twips(q.height())};
-    cRettangolo lista{0, 0, Twips(lvTabella->width()), Twips(lvTabella->height())};
-    cRettangolo testo;
-    ModLayout::PosizionaTabella(quesito, lista, testo);
-    lvTabella->move(Px(lista.left), Px(lista.top));
-    txtDomandaParte2->setGeometry(px(testo));
-}
-
-void frmMain::RiempiTabella(const QString& testo) {
-    lvTabella->clear();
-    lvTabella->setColumnCount(0);
-    lvTabella->setHeaderHidden(true);
-    lvTabella->setFrameShape(QFrame::Box);
-    lvTabella->setFrameShadow(QFrame::Plain);
-    const ModLayout::cTabella t = ModLayout::AnalizzaTabella(testo);
-    if (t.righe.isEmpty()) return;
-    lvTabella->resize(Px(t.Larghezza()), Px(t.Altezza()));
-    const int colonne = int(t.righe.first().size());
-    lvTabella->setColumnCount(qMax(colonne, 1));
-    for (int c = 0; c < colonne; ++c)
-        lvTabella->setColumnWidth(c, Px(c == 0 ? 1600 : 1400));
-    QFont grassetto = lvTabella->font();
-    grassetto.setBold(true);
-    for (qsizetype r = 0; r < t.righe.size(); ++r) {
-        auto* riga = new QTreeWidgetItem(lvTabella);
-        for (int c = 0; c < qMin<int>(colonne, int(t.righe[r].size())); ++c) {
-            riga->setText(c, perEtichetta(ModVisualFix::VisualFix(t.righe[r][c], false)));
-            riga->setTextAlignment(c, c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
-                                             : Qt::Alignment(Qt::AlignCenter));
-            if (c == 0 || r == 0) riga->setFont(c, grassetto);
-        }
-    }
-}
-
-void frmMain::ColoraRisposta(int i, int stato) {
-    if (i < 0 || i > 4) return;
-    std::array<Colore, 4> c = {Nero, Nero, Nero, Nero};
-    if (const cTema* t = gTema.get()) {
-        if (stato == 0)
-            c = {t->Color_S0_AnswerSide, t->Color_S0_AnswerLetter, t->Color_S0_AnswerBox,
-                 t->Color_S0_AnswerText};
-        else if (stato == 1)
-            c = {t->Color_S1_AnswerSide, t->Color_S1_AnswerLetter, t->Color_S1_AnswerBox,
-                 t->Color_S1_AnswerText};
-        else if (stato == 2)
-            c = {t->Color_S2_AnswerSide, t->Color_S2_AnswerLetter, t->Color_S2_AnswerBox,
-                 t->Color_S2_AnswerText};
-    }
-    auto& attuali = m_colori[i];
-    if (attuali[0] != c[0]) sfondo(picRispSide[i], c[0]);
-    if (attuali[1] != c[1]) coloreTesto(lbLetter[i], c[1]);
-    if (attuali[2] != c[2]) sfondo(picBoxRisposta[i], c[2]);
-    if (attuali[3] != c[3]) coloreTesto(lbRisposta[i], c[3]);
-    attuali = c;
-}
-
-void frmMain::Evidenzia() {
-    const QPoint cursore = QCursor::pos();
-    const auto q = m_test.Corrente();
-    int corretta = -1;
-    if (q && cmdRispostaCorretta->rect().contains(cmdRispostaCorretta->mapFromGlobal(cursore)))
-        corretta = q->RispostaCorretta - 1;
-    for (int i = 0; i < 5; ++i) {
-        if (i == corretta)
-            ColoraRisposta(i, 2);
-        else
-            ColoraRisposta(
-                i, picBoxRisposta[i]->rect().contains(picBoxRisposta[i]->mapFromGlobal(cursore)) ? 1 : 0);
-    }
-}
-
-void frmMain::ApplicaTema() {
-    const cTema* t = gTema.get();
-    if (!t) return;
-    sfondo(this, t->Color_Background);
-    sfondo(picErrata, t->Color_Background);
-    coloreTesto(lbArgomento, t->Color_Argomento);
-    sfondo(picSide, t->Color_LeftBand);
-    sfondo(picStatDomanda, t->Color_LeftBand);
-    coloreTesto(lbQuesito, t->Color_QuestionFore);
-    sfondo(picTop, t->Color_TopB_Background);
-    coloreTesto(lbLogoTQ, t->Color_TopB_Logo);
-    coloreTesto(lbContaRisposte, t->Color_TopB_Counter);
-    coloreTesto(lbNumero, t->Color_TopB_NumeroDom);
-    if (t->Flag_DarkStats) {
-        for (QLabel* l : {lbhdrVisual, lbhdrEsatte, lbnEsatte, lbhdrErrate, lbnErrate, lbHdrTempo, lbTempo})
-            coloreTesto(l, ModLayout::Scurisci(daQt(coloreTestoDi(l))));
-        cmdRispostaCorretta->ImpostaSfondo(ModLayout::Schiarisci(cmdRispostaCorretta->Sfondo()));
-    }
-    QPalette p = lvTabella->palette();
-    p.setColor(QPalette::Base, ColoreQt(t->Color_Tab_Background));
-    p.setColor(QPalette::Text, ColoreQt(t->Color_Tab_Foreground));
-    lvTabella->setPalette(p);
-    p = txtDomandaParte2->palette();
-    p.setColor(QPalette::Base, palette().color(QPalette::Window));
-    p.setColor(QPalette::Text, coloreTestoDi(lbQuesito));
-    txtDomandaParte2->setPalette(p);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ctema.h"
 #include "session/ctestincorso.h"
+#include "state/ctema.h"
 
 #include <QWidget>
 #include <array>
@@ -23,14 +23,17 @@ public:
     explicit frmMain(QWidget* genitore = nullptr);
     ~frmMain() override;
 
-    // Shows the start screen when the window closes; set by the application shell.
-    static std::function<void()> MostraSchermataIniziale;
-
     const cTestInCorso& Test() const { return m_test; }
     // Maximised; without a window manager to do it, the window takes the screen's free area.
     void MostraMassimizzata();
     void ColoraRisposta(int i, int stato);
     void RiempiTabella(const QString& testo);
+
+signals:
+    // The window has closed and released the test: the shell shows the start screen again.
+    void Chiusa();
+    // The test was saved as a session at that path.
+    void SessioneRegistrata(const QString& percorso);
 
 protected:
     bool eventFilter(QObject* oggetto, QEvent* evento) override;

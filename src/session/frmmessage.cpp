@@ -24,14 +24,6 @@ void fissa(QDialog& d, int larghezza, int altezza, const QString& titolo) {
     d.setFixedSize(Px(larghezza), Px(altezza));
 }
 
-QFont carattere(const QString& famiglia, double punti, bool grassetto) {
-    QFont f(famiglia);
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(punti);
-    f.setBold(grassetto);
-    return f;
-}
-
 void alCentro(QWidget& w) {
     if (const QScreen* s = QGuiApplication::primaryScreen())
         w.move(s->availableGeometry().center() - w.rect().center());
@@ -49,10 +41,10 @@ frmMessage::frmMessage(QWidget* MainForm, qint32 RispostaCorretta, qint32 Rispos
     picBand->setAutoFillBackground(true);
     lbRiga1 = new QLabel(picBand);
     lbRiga1->setObjectName(QStringLiteral("lbRiga1"));
-    lbRiga1->setFont(carattere(QStringLiteral("Tahoma"), 14.25, true));
+    lbRiga1->setFont(ModFinestre::Carattere(QStringLiteral("Tahoma"), 14.25, true));
     lbRiga2 = new QLabel(this);
     lbRiga2->setObjectName(QStringLiteral("lbRiga2"));
-    lbRiga2->setFont(carattere(QStringLiteral("Tahoma"), 8.25, true));
+    lbRiga2->setFont(ModFinestre::Carattere(QStringLiteral("Tahoma"), 8.25, true));
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(Px(600), Px(1110), Px(1365), Px(345));

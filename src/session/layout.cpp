@@ -1,6 +1,6 @@
 #include "layout.h"
 
-#include "app/cvglobal.h"
+#include "state/cvglobal.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ctema.h"
+#include "state/ctema.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "modsessione.h"
 
-#include "app/modglobal.h"
 #include "bank/cquesiti.h"
 #include "bank/lettorerighe.h"
-#include "bank/testo1252.h"
 #include "common/avvisi.h"
 #include "common/errore.h"
-#include "common/modlog.h"
 #include "common/salvataggio.h"
 #include "common/testo.h"
+#include "common/testo1252.h"
 #include "compose/estrazione.h"
+#include "state/modglobal.h"
+#include "state/modlog.h"
 
 #include <QFile>
 #include <QSaveFile>

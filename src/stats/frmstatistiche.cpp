@@ -1,14 +1,14 @@
 #include "frmstatistiche.h"
 
-#include "app/modglobal.h"
 #include "bank/cdocumento.h"
 #include "bank/modencoding.h"
-#include "bank/testo1252.h"
 #include "common/cartella.h"
 #include "common/finestre.h"
 #include "common/frmmodal.h"
 #include "common/testo.h"
-#include "stats/crecordbase.h"
+#include "common/testo1252.h"
+#include "state/crecordbase.h"
+#include "state/modglobal.h"
 
 #include <QComboBox>
 #include <QGuiApplication>

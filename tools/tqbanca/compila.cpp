@@ -4,8 +4,8 @@
 
 #include "bank/lettorerighe.h"
 #include "bank/modencoding.h"
-#include "bank/testo1252.h"
 #include "common/testo.h"
+#include "common/testo1252.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>

@@ -2,8 +2,8 @@
 
 #include "bank/lettorerighe.h"
 #include "bank/modencoding.h"
-#include "bank/testo1252.h"
 #include "common/testo.h"
+#include "common/testo1252.h"
 
 int Esporta(const QStringList& argomenti) {
     cOpzioni o;

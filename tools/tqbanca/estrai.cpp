@@ -1,13 +1,13 @@
 #include "comandi.h"
 
-#include "app/modglobal.h"
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
 #include "common/casuale.h"
 #include "common/errore.h"
 #include "compose/estrazione.h"
-#include "stats/crecordbase.h"
+#include "state/crecordbase.h"
+#include "state/modglobal.h"
 
 #include <QFileInfo>
 

@@ -3,8 +3,8 @@
 #include "bank/cargomento.h"
 #include "bank/lettorerighe.h"
 #include "bank/modencoding.h"
-#include "bank/testo1252.h"
 #include "common/testo.h"
+#include "common/testo1252.h"
 
 #include <QHash>
 

@@ -1,8 +1,8 @@
 #include "modlog.h"
 
-#include "app/modglobal.h"
-#include "bank/testo1252.h"
 #include "common/cartella.h"
+#include "common/testo1252.h"
+#include "state/modglobal.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/cconcorso.h"
-#include "app/ctema.h"
+#include "state/cconcorso.h"
+#include "state/ctema.h"
 
 #include <QString>
 #include <memory>

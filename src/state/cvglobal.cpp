@@ -1,6 +1,6 @@
 #include "cvglobal.h"
 
-#include "app/modglobal.h"
+#include "state/modglobal.h"
 
 void CVGlobal::InitCorvale() {
     ModGlobal::gCVGlobal = this;

@@ -1,7 +1,5 @@
 #include "modglobal.h"
 
-#include "bank/cdocumento.h"
-
 namespace ModGlobal {
 
 QString gDescrizioneConcorso = TitoloEdizione;

@@ -1,6 +1,6 @@
 #include "ctema.h"
 
-#include "app/modglobal.h"
+#include "state/modglobal.h"
 
 std::shared_ptr<cTema> cTemi::Item(qint32 posizione) const {
     return posizione >= 1 && posizione <= Count() ? m_voci[size_t(posizione - 1)] : nullptr;
