@@ -77,7 +77,12 @@ class TestFinestreStats : public QObject {
         return v;
     }
 
-    void clic(int c) { emit m_lista->header()->sectionClicked(c); }
+    // A real click in the middle of the header section, as the user makes it.
+    void clic(int c) {
+        QHeaderView* h = m_lista->header();
+        const QPoint centro(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2);
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, centro);
+    }
 
 private slots:
     void init() {

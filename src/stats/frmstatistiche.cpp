@@ -206,8 +206,9 @@ void frmStatistiche::Execute() {
         setWindowTitle(QStringLiteral("Statistiche dell'argomento:  ") + argomento->Descrizione);
     }
 
-    lvDomande->setUpdatesEnabled(false); // one redraw and one sort for the whole list
-    lvDomande->setSortingEnabled(false);
+    // One redraw and one sort for the whole list. The list never sorts by itself (that would also
+    // make the headers unclickable): the window sorts it on each header click and after each fill.
+    lvDomande->setUpdatesEnabled(false);
     lvDomande->clear();
     QList<QTreeWidgetItem*> righe;
     righe.reserve(m_quesiti->Count());
