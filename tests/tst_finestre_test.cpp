@@ -183,6 +183,45 @@ private slots:
         QCOMPARE(record(2)[0], 2);
     }
 
+    // A key or a click that arrives while F3 pauses is swallowed: F3 then A quickly, as a user types.
+    void inputDuringThePutOffPause_data() {
+        QTest::addColumn<int>("numero");
+        QTest::addColumn<bool>("clic");
+        QTest::newRow("last question, key") << 1 << false;
+        QTest::newRow("last question, click") << 1 << true;
+        QTest::newRow("another question, key") << 2 << false;
+    }
+    void inputDuringThePutOffPause() {
+        QFETCH(int, numero);
+        QFETCH(bool, clic);
+        apri(-1, numero);
+        if (clic) {
+            QWidget* box = m_finestra->findChild<QWidget*>("picBoxRisposta(0)");
+            const QPointF dove(10, 10);
+            for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(box, new QMouseEvent(t, dove, box->mapToGlobal(dove), Qt::LeftButton,
+                                                                 t == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                                               : Qt::NoButton,
+                                                                 Qt::NoModifier));
+        } else {
+            QCoreApplication::postEvent(m_finestra, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+            QCoreApplication::postEvent(m_finestra,
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"));
+        }
+        tasto(Qt::Key_F3);
+        QCoreApplication::processEvents();
+        QVERIFY(m_finestra);
+        QVERIFY(m_finestra->isVisible());
+        QVERIFY(m_registro->dialoghi.isEmpty()); // no feedback window: nothing was answered
+        QVERIFY(m_registro->messaggi.isEmpty()); // no summary
+        QCOMPARE(gQuesiti->RisposteDate(), QString(numero, u'0'));
+        QCOMPARE(testo(m_finestra, "lbNumero"),
+                 QStringLiteral("Quesito n.%1 su %1 totali - (codice 1%1)").arg(numero));
+        QCOMPARE(record(1)[0], numero == 1 ? 2 : 1);
+        tasto(Qt::Key_A); // the window still answers afterwards
+        QCOMPARE(m_registro->dialoghi.size(), 1);
+    }
+
     void keysAndClicksOnTheAnswers() {
         apri(-1, 0, 4);
         tasto(Qt::Key_E); // four answers: E is ignored

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QThread>
@@ -200,14 +201,20 @@ void frmMain::AggiornaErrata() {
 }
 
 void frmMain::RispondiDopo() {
+    if (m_inPausa || m_chiuso) return;
+    m_inPausa = true;
+    const QPointer<frmMain> vivo(this);
     const Colore prima = cmdRispDopo->Sfondo();
     cmdRispDopo->ImpostaSfondo(RGB(0, 255, 0));
     cmdRispDopo->repaint();
     QCoreApplication::processEvents();
     QThread::msleep(250);
+    if (!vivo) return;
     cmdRispDopo->ImpostaSfondo(prima);
     QCoreApplication::processEvents();
-    ProssimoQuesito(false);
+    if (!vivo) return;
+    m_inPausa = false;
+    if (!m_chiuso) ProssimoQuesito(false); // the window may have been closed meanwhile
 }
 
 void frmMain::LeggiBrano() {
@@ -244,6 +251,8 @@ void frmMain::Salva() {
 }
 
 void frmMain::Completato() {
+    if (m_completato) return;
+    m_completato = true;
     timUI->stop();
     ModFinestre::MsgBox(m_test.Riepilogo(), QStringLiteral("tormiquestquiz"), ModFinestre::Icona::Avviso);
     m_chiuso = true;
@@ -300,6 +309,18 @@ bool frmMain::TastoGestito(int tasto, Qt::KeyboardModifiers modificatori) {
 }
 
 bool frmMain::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (m_inPausa) {
+        switch (evento->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (auto* w = qobject_cast<QWidget*>(oggetto); w && w->window() == this) return true;
+            break;
+        default:
+            break;
+        }
+    }
     if (evento->type() == QEvent::KeyPress && !m_chiuso) {
         auto* w = qobject_cast<QWidget*>(oggetto);
         if (w && w->window() == this && !QApplication::activeModalWidget()) {

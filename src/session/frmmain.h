@@ -69,6 +69,8 @@ private:
     cContoAllaRovescia m_tempo;
     int LunghezzaTesto = 0;
     bool m_chiuso = false;
+    bool m_inPausa = false;    // the put-off pause lets events run: keys and clicks then do not act
+    bool m_completato = false; // the summary is shown once
 
     QFrame* picTop;
     QLabel *lbLogoTQ, *lbNumero, *lbDifficolta, *lbContaRisposte;
