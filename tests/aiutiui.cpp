@@ -12,15 +12,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 
 cRegistroFinestre::cRegistroFinestre() {
     ModAvvisi::Imposta(&m_avvisi);
-    ModFinestre::ImpostaRisponditore([this](const ModFinestre::cMessaggio& m) {
-        messaggi << m;
-        if (!risposte.isEmpty()) return risposte.takeFirst();
-        return m.pulsanti == ModFinestre::Pulsanti::SiNo ? ModFinestre::Risposta::No
-                                                         : ModFinestre::Risposta::OK;
-    });
+    Rispondi();
     ModFinestre::ImpostaRispostaFile([this](const ModFinestre::cDialogoFile& d) {
         richiesteFile << d;
         return file.isEmpty() ? QString() : file.takeFirst();
@@ -37,6 +33,32 @@ cRegistroFinestre::cRegistroFinestre() {
         if (suDialogo) suDialogo(d);
         if (d.isVisible()) QTest::keyClick(&d, Qt::Key_Escape);
     });
+}
+
+void cRegistroFinestre::Rispondi() {
+    ModFinestre::ImpostaRisponditore([this](const ModFinestre::cMessaggio& m) {
+        messaggi << m;
+        if (!risposte.isEmpty()) return risposte.takeFirst();
+        return m.pulsanti == ModFinestre::Pulsanti::SiNo ? ModFinestre::Risposta::No
+                                                         : ModFinestre::Risposta::OK;
+    });
+}
+
+void cRegistroFinestre::BoxReali(const std::function<void()>& azione,
+                                 const std::function<void(QMessageBox&)>& su) {
+    ModFinestre::ImpostaRisponditore(nullptr);
+    QTimer cerca;
+    cerca.setInterval(10);
+    QObject::connect(&cerca, &QTimer::timeout, [&su] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("tq_visto").toBool()) return;
+        box->setProperty("tq_visto", true);
+        su(*box);
+        if (box->isVisible()) QTest::keyClick(box, Qt::Key_Escape);
+    });
+    cerca.start();
+    azione();
+    Rispondi();
 }
 
 cRegistroFinestre::~cRegistroFinestre() {

@@ -5,6 +5,7 @@
 #include "aiuti.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QList>
 #include <QStringList>
 #include <functional>
@@ -32,7 +33,13 @@ public:
 
     QStringList Testi() const; // the texts of the message boxes
 
+    // Runs `azione` with the toolkit's real message boxes: `su` sees each one once it is shown and
+    // presses one of its buttons (or the box is closed with Esc). Then the answerer is back.
+    void BoxReali(const std::function<void()>& azione, const std::function<void(QMessageBox&)>& su);
+
 private:
+    void Rispondi();
+
     ModFinestre::cAvvisiFinestre m_avvisi; // the core's reports arrive as message boxes
 };
 

@@ -108,6 +108,14 @@ private slots:
         QTest::newRow("only wrong, zero record") << true << true << QList<int>{0, 0, 0} << 1 << "_SKIP_";
         QTest::newRow("only wrong, marked") << true << true << QList<int>{3, 1, 2} << 3 << "04999990000003";
         QTest::newRow("annulled though marked") << true << false << QList<int>{3, 1, 2} << 9 << "_SKIP_";
+        // Counters past seven digits, or negative ones from a damaged file, stay within their group.
+        QTest::newRow("views past seven digits")
+            << false << false << QList<int>{20000000, 0, 0} << 1 << "99999990000000";
+        QTest::newRow("negative views") << true << false << QList<int>{-5, 0, 0} << 1 << "10000000000000";
+        QTest::newRow("wrong answers past the mark group")
+            << true << false << QList<int>{1, 600000, 2} << 1 << "00000000000001";
+        QTest::newRow("negative wrong answers")
+            << true << true << QList<int>{1, -2000000000, 2} << 1 << "99999990000001";
     }
     void sorterKeys() {
         QFETCH(bool, primaErrate);

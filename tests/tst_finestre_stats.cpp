@@ -8,6 +8,8 @@
 #include "stats/frmstatistiche.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -176,6 +178,26 @@ private slots:
         QCOMPARE(m_finestra->findChild<QComboBox*>("cbArgomenti")->currentText(), QString("A"));
         QCOMPARE(m_finestra->windowTitle(), QString("Statistiche dell'argomento:  A"));
         QCOMPARE(colonna(0), (QStringList{"   201", "   202"}));
+    }
+
+    // A topic title with markup is shown as it is written, never rendered (a heading, a link, a picture).
+    void markupInATitleIsPlainText() {
+        QString mostrato;
+        Qt::TextFormat formato = Qt::AutoText;
+        m_registro->BoxReali(
+            [] {
+                ModFinestre::MsgBox("Vuoi davvero azzerare tutte le statistiche di <h1>Titolo</h1><img src=x>?",
+                                    "Attenzione!", ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+                                    ModFinestre::Risposta::No);
+            },
+            [&](QMessageBox& box) {
+                auto* testo = box.findChild<QLabel*>("qt_msgbox_label");
+                mostrato = testo->text();
+                formato = testo->textFormat();
+                box.button(QMessageBox::No)->click();
+            });
+        QCOMPARE(formato, Qt::PlainText);
+        QCOMPARE(mostrato, QString("Vuoi davvero azzerare tutte le statistiche di <h1>Titolo</h1><img src=x>?"));
     }
 
     void missingStatisticsFile() {

@@ -26,6 +26,7 @@ Risposta MsgBox(const QString& testo, const QString& titolo, Icona icona, Pulsan
     if (risponditore) return risponditore(m);
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(titolo);
+    box.setTextFormat(Qt::PlainText); // texts carry titles and names the user wrote: never markup
     box.setText(QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     switch (icona) {
     case Icona::Informazione:

@@ -36,7 +36,9 @@ IQuesitoSorter::Chiave cTQSorter::ChiaveDi(const cQuesito& oQuesito) {
         primo = r.nVisualizzate;
     }
     if (oQuesito.Difficolta == 9) c.salta = true;
-    c.numero = primo * 10000000 + secondo;
+    // Each group keeps to its seven digits, so a huge or damaged counter cannot spill into the other.
+    constexpr qint64 Massimo = 9999999;
+    c.numero = qBound<qint64>(0, primo, Massimo) * 10000000 + qBound<qint64>(0, secondo, Massimo);
     return c;
 }
 
