@@ -125,25 +125,19 @@ ModSessione::Esito carica(cRighe& righe, const ModSessione::cAgganci& agganci) {
 namespace ModSessione {
 
 bool SalvaSessione(const QString& percorso, qint32 posizione) {
-    QSaveFile file(percorso);
+    QString codici;
+    if (gQuesiti)
+        for (const auto& q : *gQuesiti)
+            codici += QString::number(q->Codice) + u';';
+    const QStringList righe = {Intestazione,
+                               ModFunzioni::RigaImpostazioni(),
+                               QString::number(posizione),
+                               codici,
+                               gQuesiti ? gQuesiti->RisposteDate() : QString(),
+                               gQuesiti ? gQuesiti->RisposteCorrette() : QString()};
     QString descrizione;
-    if (file.open(QIODevice::WriteOnly)) {
-        QString codici;
-        if (gQuesiti)
-            for (const auto& q : *gQuesiti)
-                codici += QString::number(q->Codice) + u';';
-        const QStringList righe = {Intestazione,
-                                   ModFunzioni::RigaImpostazioni(),
-                                   QString::number(posizione),
-                                   codici,
-                                   gQuesiti ? gQuesiti->RisposteDate() : QString(),
-                                   gQuesiti ? gQuesiti->RisposteCorrette() : QString()};
-        const QByteArray contenuto = AWindows1252(righe.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
-        file.write(contenuto);
-        if (ConfermaSalvataggio(file, descrizione)) return true;
-    } else {
-        descrizione = file.errorString();
-    }
+    if (SalvaFile(percorso, AWindows1252(righe.join(QLatin1String("\r\n")) + QLatin1String("\r\n")), descrizione))
+        return true;
     ModAvvisi::Mostra(QStringLiteral("Errore inaspettato nella registrazione della sessione: ") +
                           descrizione + QStringLiteral("."),
                       ModAvvisi::TitoloApplicazione(), IAvvisi::Icona::Errore);

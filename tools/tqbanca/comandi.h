@@ -15,11 +15,14 @@ public:
     cUscita& operator<<(const QString& testo) { return *this << QByteArrayView(testo.toUtf8()); }
     cUscita& operator<<(const char* testo) { return *this << QByteArrayView(testo); }
     cUscita& operator<<(qint64 n) { return *this << QByteArrayView(QByteArray::number(n)); }
-    void Svuota();
+    // False once any byte could not be written (a full disk, a closed pipe, /dev/full).
+    bool Svuota();
+    const QString& Errore() const { return m_errore; }
 
 private:
     QFile m_file;
     QByteArray m_buffer;
+    QString m_errore; // the first failure
 };
 
 cUscita& Esito();  // standard output

@@ -61,6 +61,7 @@ int Compila(const QStringList& argomenti) {
     QByteArrayView riga;
     QByteArray uscita;
     qint64 errori = 0;
+    QString motivo; // why the bank could not be written
     auto errore = [&](const QString& testo) {
         Errori() << o.parole[0] << ": riga " << lettore.NumeroRiga() << ": " << testo << "\n";
         ++errori;
@@ -99,9 +100,14 @@ int Compila(const QStringList& argomenti) {
         uscita += TagCodificato(tag.toLatin1()) ? ModEncoding::Encode(TrimBlanksDestra(byte)) : byte;
         uscita += "\r\n";
         if (uscita.size() >= (1 << 20)) {
-            banca.write(uscita);
+            if (!ScriviTutto(banca, uscita, motivo)) break;
             uscita.resize(0);
         }
+    }
+    if (!motivo.isEmpty()) {
+        banca.cancelWriting();
+        Errori() << "tqbanca: impossibile scrivere " << o.parole[1] << ": " << motivo << "\n";
+        return 1;
     }
     if (errori > 0) {
         banca.cancelWriting();
@@ -109,9 +115,7 @@ int Compila(const QStringList& argomenti) {
                  << ", banca non scritta\n";
         return 1;
     }
-    banca.write(uscita);
-    QString motivo;
-    if (!ConfermaSalvataggio(banca, motivo)) {
+    if (!ScriviTutto(banca, uscita, motivo) || !ConfermaSalvataggio(banca, motivo)) {
         Errori() << "tqbanca: impossibile scrivere " << o.parole[1] << ": " << motivo << "\n";
         return 1;
     }

@@ -1,5 +1,7 @@
 #include "comandi.h"
 
+#include "common/salvataggio.h"
+
 #include <cstdio>
 
 cUscita::cUscita(FILE* flusso) {
@@ -15,9 +17,13 @@ cUscita& cUscita::operator<<(QByteArrayView testo) {
     return *this;
 }
 
-void cUscita::Svuota() {
-    if (!m_buffer.isEmpty()) m_file.write(m_buffer);
+bool cUscita::Svuota() {
+    if (!m_buffer.isEmpty() && m_errore.isEmpty()) {
+        QString errore;
+        if (!ScriviTutto(m_file, m_buffer, errore)) m_errore = errore.isEmpty() ? QStringLiteral("?") : errore;
+    }
     m_buffer.resize(0);
+    return m_errore.isEmpty();
 }
 
 cUscita& Esito() {

@@ -80,6 +80,7 @@ int Genera(const QStringList& argomenti) {
     if (risposte != 4) riga(uscita, "NR:", QByteArray::number(risposte), false);
 
     QByteArray brano;
+    QString errore;
     for (qint64 i = 1; i <= quesiti; ++i) {
         // Topics in contiguous runs, in topic order.
         const qint64 argomento = qMin(numArgomenti, (i - 1) * numArgomenti / qMax<qint64>(quesiti, 1) + 1);
@@ -100,13 +101,12 @@ int Genera(const QStringList& argomenti) {
             riga(uscita, tag, frase(c, 2, 7, 0), true);
         }
         if (uscita.size() >= (1 << 20)) {
-            banca.write(uscita);
+            if (!ScriviTutto(banca, uscita, errore)) break;
             uscita.resize(0);
         }
     }
-    banca.write(uscita);
-    QString errore;
-    if (!ConfermaSalvataggio(banca, errore)) {
+    if (!errore.isEmpty() || !ScriviTutto(banca, uscita, errore) || !ConfermaSalvataggio(banca, errore)) {
+        banca.cancelWriting();
         Errori() << "tqbanca: impossibile scrivere " << o.parole[0] << ": " << errore << "\n";
         return 1;
     }

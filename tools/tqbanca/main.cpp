@@ -38,7 +38,11 @@ int main(int argc, char** argv) {
         esito = Statistiche(argomenti);
     else
         Errori() << "tqbanca: comando sconosciuto \"" << comando << "\"\n" << Uso;
-    Esito().Svuota();
+    // An output that did not reach its file is a failure, not a silent success.
+    if (!Esito().Svuota()) {
+        Errori() << "tqbanca: impossibile scrivere l'uscita: " << Esito().Errore() << "\n";
+        esito = 1;
+    }
     Errori().Svuota();
     return esito;
 }
