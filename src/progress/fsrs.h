@@ -37,8 +37,8 @@ cStatoMemoria Ripassa(const cStatoMemoria& s, Voto v, const QDateTime& quando, c
 // their order. Entries without a valid time are left out.
 cStatoMemoria Ricostruisci(const QList<QPair<QDateTime, Voto>>& ripassi, const cParametri& p);
 
-// Predicted recall at quando. A new item has no memory to recall and gives 0; callers that
-// schedule must treat new items apart (they are never "due" by this measure, only unseen).
+// Predicted recall at quando. A new item has no memory to recall and gives 0, which would read as
+// long overdue: callers that schedule must treat new items apart, as unseen rather than forgotten.
 double RecuperoIl(const cStatoMemoria& s, const QDateTime& quando, const cParametri& p);
 // When recall falls to p.ritenzione; an invalid QDateTime for a new item.
 QDateTime Scadenza(const cStatoMemoria& s, const cParametri& p);
