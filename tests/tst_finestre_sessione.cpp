@@ -249,17 +249,32 @@ private slots:
         QVERIFY(!f.isNull() && f->isVisible());
     }
 
+    // A file size limit makes every write past a few bytes fail, even for root: a full disk. A session
+    // of tens of KB is written in one go that comes back short; a small one fails at the flush.
+    void failedSaveKeepsTheEarlierFile_data() {
+        QTest::addColumn<int>("quesiti");
+        QTest::addColumn<int>("limite");
+        QTest::newRow("small session") << 0 << 8;
+        QTest::newRow("6000 questions") << 6000 << 4096;
+    }
     void failedSaveKeepsTheEarlierFile() {
+        QFETCH(int, quesiti);
+        QFETCH(int, limite);
         ModFunzioni::EstraiQuesiti();
+        if (quesiti > 0) {
+            auto lista = std::make_shared<cQuesiti>();
+            for (int i = 1; i <= quesiti; ++i)
+                lista->Add(i)->RispostaCorretta = 1;
+            gQuesiti = lista;
+        }
         const QString file = m_ambiente->cartella.Percorso("buona.test");
         QVERIFY(ScriviFile(file, "una sessione buona\r\n"));
-        // A file size limit makes every write past a few bytes fail, even for root.
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit prima;
         getrlimit(RLIMIT_FSIZE, &prima);
-        rlimit limite = prima;
-        limite.rlim_cur = 8;
-        setrlimit(RLIMIT_FSIZE, &limite);
+        rlimit ridotto = prima;
+        ridotto.rlim_cur = rlim_t(limite);
+        setrlimit(RLIMIT_FSIZE, &ridotto);
         cRegistroFinestre registro;
         const bool salvata = ModSessione::SalvaSessione(file, 1);
         setrlimit(RLIMIT_FSIZE, &prima);

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Aiuti;
 
@@ -17,8 +19,16 @@ struct Esito {
     QString errori;
 };
 
-Esito tqbanca(const QStringList& argomenti) {
+// limiteFile > 0: every write past that many bytes of a file comes back short, as on a full disk.
+Esito tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString& uscita = QString()) {
     QProcess p;
+    if (limiteFile > 0)
+        p.setChildProcessModifier([limiteFile] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{rlim_t(limiteFile), rlim_t(limiteFile)};
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+    if (!uscita.isEmpty()) p.setStandardOutputFile(uscita);
     p.start(Programma("tqbanca"), argomenti);
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
@@ -237,6 +247,52 @@ private slots:
         const Esito e = tqbanca(argomenti);
         QCOMPARE(e.codice, 1);
         QVERIFY2(e.errori.startsWith(errore), qPrintable(e.errori));
+    }
+
+    // A bank written on a full disk: exit 1 with one line, and the earlier bank stays as it was.
+    void shortWritesKeepTheEarlierBank_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("compila") << "compila";
+        QTest::newRow("genera") << "genera";
+    }
+    void shortWritesKeepTheEarlierBank() {
+        QFETCH(QString, comando);
+        cCartellaProva c;
+        const QByteArray buona = Banca({"AM:Uno", "QI:1,1,1,1", "QD:Buona", "R1:a", "R2:b", "R3:c", "R4:d"});
+        QVERIFY(ScriviFile(c.Percorso("b.bin"), buona));
+        QByteArray sorgente = "AM:Uno\n";
+        for (int i = 1; i <= 3000; ++i)
+            sorgente += "QI:" + QByteArray::number(i) + ",1,2,1\nQD:Domanda numero " + QByteArray::number(i) +
+                        " abbastanza lunga da riempire il disco?\nR1:uno\nR2:due\nR3:tre\nR4:quattro\n";
+        QVERIFY(ScriviFile(c.Percorso("s.txt"), sorgente));
+        const Esito e = tqbanca(comando == "compila" ? QStringList{"compila", c.Percorso("s.txt"), c.Percorso("b.bin")}
+                                                     : QStringList{"genera", "--quesiti", "1000", c.Percorso("b.bin")},
+                                64 * 1024);
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith("tqbanca: impossibile scrivere " + c.Percorso("b.bin") + ": "),
+                 qPrintable(e.errori));
+        QCOMPARE(e.errori.count('\n'), 1);
+        QCOMPARE(LeggiFile(c.Percorso("b.bin")), buona);
+        QCOMPARE(QDir(c.Percorso(".")).entryList(QDir::Files), (QStringList{"b.bin", "s.txt"}));
+    }
+
+    // An export or a draw sent to a full device is a failure, not a silent success.
+    void outputThatCannotBeWritten_data() {
+        QTest::addColumn<QStringList>("argomenti");
+        QTest::newRow("esporta") << QStringList{"esporta", "@/tq_d.bin"};
+        QTest::newRow("estrai") << QStringList{"estrai", "--banca", "tq_d.bin"};
+        QTest::newRow("statistiche") << QStringList{"statistiche", "--banca", "tq_d.bin"};
+    }
+    void outputThatCannotBeWritten() {
+        QFETCH(QStringList, argomenti);
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:Uno", "QI:1,1,1,1", "QD:Una", "R1:a", "R2:b"})));
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin.rec"), QByteArray(20, '\0')));
+        argomenti.replaceInStrings("@", c.Percorso("."));
+        if (argomenti[0] != "esporta") argomenti << "--cartella" << c.Percorso(".");
+        const Esito e = tqbanca(argomenti, 0, "/dev/full");
+        QCOMPARE(e.codice, 1);
+        QCOMPARE(e.errori, QString("tqbanca: impossibile scrivere l'uscita: Spazio esaurito sul disco\n"));
     }
 
     void statisticheListsEveryRecord() {

@@ -5,7 +5,8 @@
 #include <cstdio>
 
 cUscita::cUscita(FILE* flusso) {
-    m_file.open(flusso, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // The descriptor, not the C stream: the stream would buffer and hide a failed write.
+    m_file.open(fileno(flusso), QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 cUscita::~cUscita() {
     Svuota();
