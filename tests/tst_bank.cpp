@@ -256,6 +256,9 @@ private slots:
         QCOMPARE(l->NumRisposteEsatte(), 1);
         QCOMPARE(cQuesiti().RisposteDate(), QString());
         QCOMPARE(cQuesiti().NumRisposteEsatte(), 0);
+        // A question without a correct answer (a damaged line) is not right when left unanswered.
+        auto senza = lista({{1, 1, 1, 0}});
+        QCOMPARE(senza->NumRisposteEsatte(), 0);
     }
 
     void packedAnswersRejectBadText_data() {

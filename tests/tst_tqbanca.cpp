@@ -110,6 +110,41 @@ private slots:
         QCOMPARE(LeggiFile(c.Percorso("b.bin")), QByteArray("vecchia"));
     }
 
+    // Values a bank cannot hold are refused where they are written, with their line.
+    void compilaRefusesValuesOutOfRange_data() {
+        QTest::addColumn<QString>("sorgente");
+        QTest::addColumn<QString>("errore");
+        QTest::newRow("correct answer past the answers") << "QI:1,1,1,12" << ": riga 2: QI: risposta corretta 12 fuori da 1..4";
+        QTest::newRow("correct answer 0") << "QI:1,1,1,0" << ": riga 2: QI: risposta corretta 0 fuori da 1..4";
+        QTest::newRow("five answers declared") << "NR:5\nQI:1,1,1,6" << ": riga 3: QI: risposta corretta 6 fuori da 1..5";
+        QTest::newRow("difficulty 4") << "QI:1,1,4,1" << QString::fromUtf8(": riga 2: QI: difficoltà 4 non è 1, 2, 3 o 9");
+        QTest::newRow("seven answers") << "NR:7" << ": riga 2: NR: il numero di risposte va da 1 a 5";
+    }
+    void compilaRefusesValuesOutOfRange() {
+        QFETCH(QString, sorgente);
+        QFETCH(QString, errore);
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("s.txt"), ("AM:A\n" + sorgente + "\nQD:Testo\nR1:uno\n").toUtf8()));
+        const Esito e = tqbanca({"compila", c.Percorso("s.txt"), c.Percorso("b.bin")});
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith(c.Percorso("s.txt") + errore + "\n"), qPrintable(e.errori));
+        QVERIFY(!QFile::exists(c.Percorso("b.bin")));
+    }
+
+    // compila SRC SRC, or through a link to it, would put the encoded bank in place of the source.
+    void compilaRefusesItsOwnSource() {
+        cCartellaProva c;
+        const QByteArray sorgente = "AM:A\nQI:1,1,1,1\nQD:Testo\nR1:uno\n";
+        QVERIFY(ScriviFile(c.Percorso("s.txt"), sorgente));
+        QVERIFY(QFile::link(c.Percorso("s.txt"), c.Percorso("collegamento.txt")));
+        for (const QString& uscita : {c.Percorso("s.txt"), c.Percorso("./s.txt"), c.Percorso("collegamento.txt")}) {
+            const Esito e = tqbanca({"compila", c.Percorso("s.txt"), uscita});
+            QCOMPARE(e.codice, 1);
+            QCOMPARE(e.errori, "tqbanca: il sorgente e la banca sono lo stesso file: " + c.Percorso("s.txt") + "\n");
+            QCOMPARE(LeggiFile(c.Percorso("s.txt")), sorgente);
+        }
+    }
+
     void missingFileIsOneClearLine_data() {
         QTest::addColumn<QStringList>("argomenti");
         QTest::newRow("compila") << QStringList{"compila", "/nonexistent/s.txt", "/tmp/x.bin"};

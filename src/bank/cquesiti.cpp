@@ -78,7 +78,7 @@ void cQuesiti::SetRisposteCorretteFix(const QString& testo) {
 qint32 cQuesiti::NumRisposteEsatte() const {
     qint32 n = 0;
     for (const auto& q : m_voci)
-        if (q->RispostaData == q->RispostaCorretta) ++n;
+        if (q->RispostaData != 0 && q->RispostaData == q->RispostaCorretta) ++n; // unanswered never counts
     return n;
 }
 

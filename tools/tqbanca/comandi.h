@@ -51,5 +51,14 @@ struct cOpzioni {
 // Opens a file for reading in large blocks; on failure says so on standard error.
 bool ApriInLettura(QFile& file);
 
+// What a question line's numbers must respect, as verifica and compila both check it: the problem
+// in words, or an empty text.
+QString ProblemaDifficolta(qint32 difficolta);
+QString ProblemaRispostaCorretta(qint32 corretta, qint32 risposte);
+QString ProblemaNumeroRisposte(QStringView carico, qint32& risposte); // an "NR:" payload
+
+// True when both paths name one file (also through links); a file that does not exist is no other's.
+bool StessoFile(const QString& a, const QString& b);
+
 // The tags whose payload the bank stores encoded.
 bool TagCodificato(QByteArrayView tag);

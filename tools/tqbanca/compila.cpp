@@ -20,12 +20,11 @@ bool tagNoto(QStringView tag) {
     return false;
 }
 
-bool qiBenFormato(QStringView carico) {
+bool qiBenFormato(QStringView carico, qint32 (&v)[4]) {
     const auto campi = carico.split(u',');
     if (campi.size() != 4) return false;
-    qint32 v;
-    for (const auto& c : campi)
-        if (!InteroDecimale(c, v)) return false;
+    for (int i = 0; i < 4; ++i)
+        if (!InteroDecimale(campi[i], v[i])) return false;
     return true;
 }
 
@@ -49,6 +48,10 @@ int Compila(const QStringList& argomenti) {
         Errori() << "uso: tqbanca compila SORGENTE BANCA\n";
         return 1;
     }
+    if (StessoFile(o.parole[0], o.parole[1])) {
+        Errori() << "tqbanca: il sorgente e la banca sono lo stesso file: " << o.parole[0] << "\n";
+        return 1;
+    }
     QFile sorgente(o.parole[0]);
     if (!ApriInLettura(sorgente)) return 1;
     QSaveFile banca(o.parole[1]);
@@ -61,7 +64,8 @@ int Compila(const QStringList& argomenti) {
     QByteArrayView riga;
     QByteArray uscita;
     qint64 errori = 0;
-    QString motivo; // why the bank could not be written
+    QString motivo;     // why the bank could not be written
+    qint32 risposte = 4; // answers per question, until an "NR:" line says otherwise
     auto errore = [&](const QString& testo) {
         Errori() << o.parole[0] << ": riga " << lettore.NumeroRiga() << ": " << testo << "\n";
         ++errori;
@@ -89,10 +93,24 @@ int Compila(const QStringList& argomenti) {
                        .arg(c.isEmpty() ? 0u : c.toUcs4().value(0), 4, 16, QLatin1Char('0')));
             continue;
         }
-        if (tag == QLatin1String("QI:") && !qiBenFormato(carico)) {
-            errore(QStringLiteral("QI: vuole quattro numeri interi separati da virgole "
-                                  "(gazzetta,argomento,difficoltà,risposta corretta)"));
-            continue;
+        if (tag == QLatin1String("QI:")) {
+            qint32 v[4];
+            if (!qiBenFormato(carico, v)) {
+                errore(QStringLiteral("QI: vuole quattro numeri interi separati da virgole "
+                                      "(gazzetta,argomento,difficoltà,risposta corretta)"));
+                continue;
+            }
+            // A correct answer past the bank's answers would make saved sessions unreadable.
+            const QString p[] = {ProblemaDifficolta(v[2]), ProblemaRispostaCorretta(v[3], risposte)};
+            if (!p[0].isEmpty()) errore(p[0]);
+            if (!p[1].isEmpty()) errore(p[1]);
+            if (!p[0].isEmpty() || !p[1].isEmpty()) continue;
+        } else if (tag == QLatin1String("NR:")) {
+            const QString p = ProblemaNumeroRisposte(carico, risposte);
+            if (!p.isEmpty()) {
+                errore(p);
+                continue;
+            }
         }
         uscita += tag.toLatin1();
         // Trailing blanks never show (display texts are trimmed); dropping them makes

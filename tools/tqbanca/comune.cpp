@@ -2,7 +2,10 @@
 
 #include "common/salvataggio.h"
 
+#include "common/testo.h"
+
 #include <cstdio>
+#include <sys/stat.h>
 
 cUscita::cUscita(FILE* flusso) {
     // The descriptor, not the C stream: the stream would buffer and hide a failed write.
@@ -73,6 +76,29 @@ bool cOpzioni::Intero(const QString& nome, qint64 predefinito, qint64 minimo, qi
         return false;
     }
     return true;
+}
+
+QString ProblemaDifficolta(qint32 difficolta) {
+    if (difficolta == 1 || difficolta == 2 || difficolta == 3 || difficolta == 9) return QString();
+    return QStringLiteral("QI: difficoltà %1 non è 1, 2, 3 o 9").arg(difficolta);
+}
+
+QString ProblemaRispostaCorretta(qint32 corretta, qint32 risposte) {
+    if (corretta >= 1 && corretta <= risposte) return QString();
+    return QStringLiteral("QI: risposta corretta %1 fuori da 1..%2").arg(corretta).arg(risposte);
+}
+
+QString ProblemaNumeroRisposte(QStringView carico, qint32& risposte) {
+    qint32 v;
+    if (!InteroDecimale(carico, v) || v < 1 || v > 5) return QStringLiteral("NR: il numero di risposte va da 1 a 5");
+    risposte = v;
+    return QString();
+}
+
+bool StessoFile(const QString& a, const QString& b) {
+    struct stat sa, sb;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
 bool TagCodificato(QByteArrayView tag) {

@@ -29,11 +29,8 @@ public:
         }
         m_dopoArgomenti = true;
         if (tag == "NR:") {
-            qint32 v;
-            if (!InteroDecimale(carico, v) || v < 1 || v > 5)
-                Problema(QStringLiteral("NR: il numero di risposte va da 1 a 5"));
-            else
-                m_risposte = v;
+            const QString p = ProblemaNumeroRisposte(DaWindows1252(carico), m_risposte);
+            if (!p.isEmpty()) Problema(p);
         } else if (tag == "QI:") {
             Quesito(carico);
         } else if (TagCodificato(tag)) {
@@ -78,10 +75,8 @@ private:
             }
         if (v[1] < 1 || v[1] > m_argomenti.Count())
             Problema(QStringLiteral("QI: argomento %1 fuori da 1..%2").arg(v[1]).arg(m_argomenti.Count()));
-        if (v[2] != 1 && v[2] != 2 && v[2] != 3 && v[2] != 9)
-            Problema(QStringLiteral("QI: difficoltà %1 non è 1, 2, 3 o 9").arg(v[2]));
-        if (v[3] < 1 || v[3] > m_risposte)
-            Problema(QStringLiteral("QI: risposta corretta %1 fuori da 1..%2").arg(v[3]).arg(m_risposte));
+        for (const QString& p : {ProblemaDifficolta(v[2]), ProblemaRispostaCorretta(v[3], m_risposte)})
+            if (!p.isEmpty()) Problema(p);
         const auto gia = m_gazzette.constFind(v[0]);
         if (gia != m_gazzette.cend())
             Problema(QStringLiteral("QI: numero di gazzetta %1 già usato alla riga %2").arg(v[0]).arg(*gia));
