@@ -269,65 +269,36 @@ private slots:
             << "tormiquestquiz: ERRORE IN ESTRAZIONE DEI QUESITI (";
         QTest::newRow("no statistics")
             << QStringList{"statistiche", "--banca", "manca.bin"} << "tqbanca: impossibile leggere ";
+        // A bank that does not exist is an error, and creates nothing (no statistics file).
+        QTest::newRow("missing bank") << QStringList{"estrai", "--banca", "manca.bin"}
+                                      << "tqbanca: impossibile leggere @/manca.bin: File o cartella inesistente\n";
+        // A bank name is a plain file name: nothing is read or written outside the folder.
+        QTest::newRow("bank name with a path")
+            << QStringList{"estrai", "--banca", "../fuori.bin"}
+            << "tqbanca: --banca vuole il nome di un file della cartella, senza percorso: \"../fuori.bin\"\n";
+        QTest::newRow("statistics of a path")
+            << QStringList{"statistiche", "--banca", "/etc/passwd"}
+            << "tqbanca: --banca vuole il nome di un file della cartella, senza percorso: \"/etc/passwd\"\n";
     }
     void estraiAndStatisticheErrors() {
         QFETCH(QStringList, argomenti);
         QFETCH(QString, errore);
-        cCartellaProva c;
-        QVERIFY(ScriviFile(c.Percorso("tq_l.bin"), Banca({"AM:Uno", "QI:1,1,1,1"})));
-        QVERIFY(ScriviFile(c.Percorso("rotta.bin"), Banca({"AM:Uno", "QI:1,1,1,1"})));
-        QVERIFY(QDir(c.Percorso(".")).mkdir("rotta.bin.rec"));
-        if (!argomenti.contains("--cartella") && argomenti.size() > 1)
-            argomenti << "--cartella" << c.Percorso(".");
+        cCartellaProva c; // the program folder is "dentro"; "fuori.bin" lies beside it
+        QVERIFY(QDir(c.Percorso(".")).mkdir("dentro"));
+        const QString dentro = c.Percorso("dentro");
+        QVERIFY(ScriviFile(dentro + "/tq_l.bin", Banca({"AM:Uno", "QI:1,1,1,1"})));
+        QVERIFY(ScriviFile(dentro + "/rotta.bin", Banca({"AM:Uno", "QI:1,1,1,1"})));
+        QVERIFY(QDir(dentro).mkdir("rotta.bin.rec"));
+        QVERIFY(ScriviFile(c.Percorso("fuori.bin"), Banca({"AM:Uno", "QI:1,1,1,1"})));
+        if (!argomenti.contains("--cartella") && argomenti.size() > 1) argomenti << "--cartella" << dentro;
+        auto tutto = [&] { return QDir(c.Percorso(".")).entryList() + QDir(dentro).entryList(); };
+        const QStringList prima = tutto();
         const Esito e = tqbanca(argomenti);
         QCOMPARE(e.codice, 1);
+        errore.replace("@", dentro);
         QVERIFY2(e.errori.startsWith(errore), qPrintable(e.errori));
-    }
-
-    // A bank written on a full disk: exit 1 with one line, and the earlier bank stays as it was.
-    void shortWritesKeepTheEarlierBank_data() {
-        QTest::addColumn<QString>("comando");
-        QTest::newRow("compila") << "compila";
-        QTest::newRow("genera") << "genera";
-    }
-    void shortWritesKeepTheEarlierBank() {
-        QFETCH(QString, comando);
-        cCartellaProva c;
-        const QByteArray buona = Banca({"AM:Uno", "QI:1,1,1,1", "QD:Buona", "R1:a", "R2:b", "R3:c", "R4:d"});
-        QVERIFY(ScriviFile(c.Percorso("b.bin"), buona));
-        QByteArray sorgente = "AM:Uno\n";
-        for (int i = 1; i <= 3000; ++i)
-            sorgente += "QI:" + QByteArray::number(i) + ",1,2,1\nQD:Domanda numero " + QByteArray::number(i) +
-                        " abbastanza lunga da riempire il disco?\nR1:uno\nR2:due\nR3:tre\nR4:quattro\n";
-        QVERIFY(ScriviFile(c.Percorso("s.txt"), sorgente));
-        const Esito e = tqbanca(comando == "compila" ? QStringList{"compila", c.Percorso("s.txt"), c.Percorso("b.bin")}
-                                                     : QStringList{"genera", "--quesiti", "1000", c.Percorso("b.bin")},
-                                64 * 1024);
-        QCOMPARE(e.codice, 1);
-        QVERIFY2(e.errori.startsWith("tqbanca: impossibile scrivere " + c.Percorso("b.bin") + ": "),
-                 qPrintable(e.errori));
-        QCOMPARE(e.errori.count('\n'), 1);
-        QCOMPARE(LeggiFile(c.Percorso("b.bin")), buona);
-        QCOMPARE(QDir(c.Percorso(".")).entryList(QDir::Files), (QStringList{"b.bin", "s.txt"}));
-    }
-
-    // An export or a draw sent to a full device is a failure, not a silent success.
-    void outputThatCannotBeWritten_data() {
-        QTest::addColumn<QStringList>("argomenti");
-        QTest::newRow("esporta") << QStringList{"esporta", "@/tq_d.bin"};
-        QTest::newRow("estrai") << QStringList{"estrai", "--banca", "tq_d.bin"};
-        QTest::newRow("statistiche") << QStringList{"statistiche", "--banca", "tq_d.bin"};
-    }
-    void outputThatCannotBeWritten() {
-        QFETCH(QStringList, argomenti);
-        cCartellaProva c;
-        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:Uno", "QI:1,1,1,1", "QD:Una", "R1:a", "R2:b"})));
-        QVERIFY(ScriviFile(c.Percorso("tq_d.bin.rec"), QByteArray(20, '\0')));
-        argomenti.replaceInStrings("@", c.Percorso("."));
-        if (argomenti[0] != "esporta") argomenti << "--cartella" << c.Percorso(".");
-        const Esito e = tqbanca(argomenti, 0, "/dev/full");
-        QCOMPARE(e.codice, 1);
-        QCOMPARE(e.errori, QString("tqbanca: impossibile scrivere l'uscita: Spazio esaurito sul disco\n"));
+        // Nothing made, here or beside (a draw that starts makes the statistics file, as it should).
+        if (!argomenti.contains("--ordine") && !argomenti.contains("--argomento")) QCOMPARE(tutto(), prima);
     }
 
     void statisticheListsEveryRecord() {

@@ -51,6 +51,11 @@ struct cOpzioni {
 // Opens a file for reading in large blocks; on failure says so on standard error.
 bool ApriInLettura(QFile& file);
 
+// The --cartella and --banca options of the commands that work in a program folder: the folder
+// exists, the bank is a plain file name in it (never a path that leads elsewhere) and, when
+// leggibile, can be read. Sets the program folder and gNomeFile; on failure says why on standard error.
+bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile = true);
+
 // What a question line's numbers must respect, as verifica and compila both check it: the problem
 // in words, or an empty text.
 QString ProblemaDifficolta(qint32 difficolta);

@@ -1,6 +1,10 @@
 #include "comandi.h"
 
+#include "common/cartella.h"
 #include "common/salvataggio.h"
+#include "state/modglobal.h"
+
+#include <QFileInfo>
 
 #include "common/testo.h"
 
@@ -111,6 +115,28 @@ bool TagCodificato(QByteArrayView tag) {
 
 bool ApriInLettura(QFile& file) {
     if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return true;
-    Errori() << "tqbanca: impossibile leggere " << file.fileName() << ": " << file.errorString() << "\n";
+    Errori() << "tqbanca: impossibile leggere " << file.fileName() << ": " << InItaliano(file.errorString())
+             << "\n";
     return false;
+}
+
+bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile) {
+    if (o.Presente("--cartella")) {
+        const QString cartella = o.valori.value("--cartella");
+        if (!QFileInfo(cartella).isDir()) {
+            Errori() << "tqbanca: la cartella " << cartella << " non esiste\n";
+            return false;
+        }
+        ImpostaCartellaProgramma(cartella);
+    }
+    const QString banca = o.valori.value("--banca");
+    if (banca.isEmpty() || banca == QLatin1String(".") || banca == QLatin1String("..") || banca.contains(u'/') ||
+        banca.contains(u'\\')) {
+        Errori() << "tqbanca: --banca vuole il nome di un file della cartella, senza percorso: \"" << banca << "\"\n";
+        return false;
+    }
+    QFile file(PercorsoProgramma(banca));
+    if (leggibile && !ApriInLettura(file)) return false;
+    ModGlobal::gNomeFile = banca;
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "common/cartella.h"
 #include "common/casuale.h"
 #include "common/errore.h"
+#include "common/salvataggio.h"
 #include "compose/estrazione.h"
 #include "state/crecordbase.h"
 #include "state/modglobal.h"
@@ -23,16 +24,6 @@ public:
     }
 };
 
-bool impostaCartella(const cOpzioni& o) {
-    if (!o.Presente("--cartella")) return true;
-    const QString cartella = o.valori.value("--cartella");
-    if (!QFileInfo(cartella).isDir()) {
-        Errori() << "tqbanca: la cartella " << cartella << " non esiste\n";
-        return false;
-    }
-    ImpostaCartellaProgramma(cartella);
-    return true;
-}
 } // namespace
 
 int Estrai(const QStringList& argomenti) {
@@ -55,9 +46,8 @@ int Estrai(const QStringList& argomenti) {
                "[--iniziale G] [--risposte-in-ordine] [--seme S]\n";
         return 1;
     }
-    if (!impostaCartella(o)) return 1;
+    if (!ImpostaCartellaEBanca(o)) return 1;
     if (o.Presente("--seme")) ModCasuale::FissaSeme(quint32(seme));
-    gNomeFile = o.valori.value("--banca");
     gIDArgomento = qint32(argomento);
     gOrdine = qint32(ordine);
     gNumero = qint32(numero);
@@ -92,12 +82,11 @@ int Statistiche(const QStringList& argomenti) {
         Errori() << "uso: tqbanca statistiche [--cartella DIR] --banca NOME\n";
         return 1;
     }
-    if (!impostaCartella(o)) return 1;
-    ModGlobal::gNomeFile = o.valori.value("--banca");
+    if (!ImpostaCartellaEBanca(o, false)) return 1; // the statistics alone are read
     const QString percorso = PercorsoProgramma(ModGlobal::NomeFileRecordBase());
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly)) {
-        Errori() << "tqbanca: impossibile leggere " << percorso << ": " << file.errorString() << "\n";
+        Errori() << "tqbanca: impossibile leggere " << percorso << ": " << InItaliano(file.errorString()) << "\n";
         return 1;
     }
     qint32 numero = 0;
