@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
@@ -19,6 +20,18 @@ struct Attese {
     int risposte;
     int argomenti;
 };
+
+struct cFigure {
+    int validi = 0, chiaveLunga = 0, spiegate = 0, difficili = 0;
+};
+
+// The correct answer is strictly longer, as shown, than every other answer.
+bool ChiavePiuLunga(const cQuesito& q, int risposte) {
+    const qsizetype chiave = q.VisualRisposta(q.RispostaCorretta).size();
+    for (int r = 1; r <= risposte; ++r)
+        if (r != q.RispostaCorretta && q.VisualRisposta(r).size() >= chiave) return false;
+    return true;
+}
 
 // Markup that the test window handles itself; anything else left after the display conversion is a fault.
 QString senzaMarkupGestito(QString t) {
@@ -41,7 +54,7 @@ private slots:
         QTest::addColumn<int>("risposte");
         QTest::addColumn<int>("argomenti");
         QTest::addColumn<int>("indice");
-        QTest::newRow("D") << "tq_d.bin" << 4 << 7 << 0;
+        QTest::newRow("D") << "tq_d.bin" << 4 << 10 << 0;
         QTest::newRow("L") << "tq_l.bin" << 5 << 8 << 1;
     }
     void banca() {
@@ -66,7 +79,11 @@ private slots:
         QVERIFY(doc.Argomenti()->Count() >= argomenti);
         QCOMPARE(soloArgomenti.Argomenti()->Count(), doc.Argomenti()->Count()); // one leading block
 
+        // New questions are appended after the existing ones, so that existing codes keep their
+        // statistics: the topics run in order once, then once more.
+        QMap<qint32, cFigure> figure;
         QSet<qint32> argomentiChiusi;
+        int giri = 1;
         QHash<QByteArray, int> brani;
         int conSpiegazione = 0, tabelle = 0, preformattati = 0, annullati = 0;
         qint32 argomentoPrecedente = 0;
@@ -78,10 +95,22 @@ private slots:
             QVERIFY2(d->IDGazzetta == i, qPrintable(dove));
             QVERIFY2(d->Argomento(), qPrintable(dove));
             const qint32 argomento = d->Argomento()->Codice;
-            if (argomento != argomentoPrecedente) { // each topic one contiguous run
-                QVERIFY2(!argomentiChiusi.contains(argomento), qPrintable(dove));
+            if (argomento != argomentoPrecedente) { // each topic one contiguous run in each round
+                if (argomento < argomentoPrecedente && giri == 1) {
+                    giri = 2;
+                    argomentiChiusi.clear();
+                    argomentoPrecedente = 0;
+                }
+                QVERIFY2(!argomentiChiusi.contains(argomento) && argomento > argomentoPrecedente, qPrintable(dove));
                 argomentiChiusi.insert(argomentoPrecedente);
                 argomentoPrecedente = argomento;
+            }
+            if (d->Difficolta != 9) {
+                cFigure& f = figure[argomento];
+                ++f.validi;
+                f.chiaveLunga += ChiavePiuLunga(*d, risposte);
+                f.spiegate += !d->Hint().isEmpty();
+                f.difficili += d->Difficolta == 3;
             }
             QVERIFY2(QList<qint32>({1, 2, 3, 9}).contains(d->Difficolta), qPrintable(dove));
             QVERIFY2(d->RispostaCorretta >= 1 && d->RispostaCorretta <= risposte, qPrintable(dove));
@@ -120,7 +149,27 @@ private slots:
                 m_immagini[indice].insert(d->IDGazzetta);
             }
         }
-        QVERIFY2(conSpiegazione * 3 >= q.Count(), qPrintable(QString::number(conSpiegazione)));
+        // The bank teaches and cannot be gamed: deep topics, keys that do not stand out by length,
+        // explanations, hard questions (figures over valid questions).
+        cFigure banca;
+        for (auto it = figure.cbegin(); it != figure.cend(); ++it) {
+            const cFigure& f = it.value();
+            const QString dove = QStringLiteral("%1 argomento %2: %3 validi, chiave più lunga %4")
+                                     .arg(nome)
+                                     .arg(it.key())
+                                     .arg(f.validi)
+                                     .arg(f.chiaveLunga);
+            QVERIFY2(f.validi >= 80, qPrintable(dove));
+            QVERIFY2(f.chiaveLunga * risposte <= 1.6 * f.validi, qPrintable(dove));
+            banca.validi += f.validi;
+            banca.chiaveLunga += f.chiaveLunga;
+            banca.spiegate += f.spiegate;
+            banca.difficili += f.difficili;
+        }
+        QCOMPARE(figure.size(), doc.Argomenti()->Count());
+        QVERIFY2(banca.chiaveLunga * risposte <= 1.2 * banca.validi, qPrintable(QString::number(banca.chiaveLunga)));
+        QVERIFY2(banca.spiegate >= 0.85 * banca.validi, qPrintable(QString::number(banca.spiegate)));
+        QVERIFY2(banca.difficili >= 0.20 * banca.validi, qPrintable(QString::number(banca.difficili)));
         QVERIFY(brani.size() >= 6);
         for (int volte : brani)
             QVERIFY(volte >= 3 && volte <= 5);
