@@ -129,7 +129,7 @@ def main():
             if not os.path.exists(os.path.join(HERE, "img", f"dom{q['g']}.gif")):
                 err.append(f"{w}: missing img/dom{q['g']}.gif")
         if q["t"] == 1:
-            if len(q["f"].get("QD:", "")) > 75 or max(len(a or "") for a in ans) > 30:
+            if len(q["f"].get("QD:", "")) > 70 or max(len(a or "") for a in ans) > 30:
                 err.append(f"{w}: topic 1 text too long")
     # reading passages: runs of identical LE without a table, 3..5 long
     runs, prev = [], None
