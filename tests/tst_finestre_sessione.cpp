@@ -225,7 +225,7 @@ private slots:
 
     void codesRepeatedOrMissing() {
         const QByteArray s = sessione({"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|2|0|True|False|0|0|1",
-                                       "0", "3;3;99;5;", "00", "11"});
+                                       "0", "3;3;99;5;", "0000", "1111"});
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
         carica(m_ambiente->cartella.Percorso("s.test"));
         QVERIFY(m_ambiente->registro.messaggi.isEmpty());
@@ -236,6 +236,42 @@ private slots:
         QCOMPARE(gPosizioneRipresa, -1); // position 0: starts as a new test
         QVERIFY(gDontMixAnswers);
         QVERIFY(!gRecordErrors);
+    }
+
+    // A saved code the new draw no longer holds (here: 7 lost its wrong-mark) shifts nothing: every
+    // question keeps its own answer and the test goes on at the question that was on screen.
+    void resumeWhenACodeDropsOut() {
+        QByteArray rec(10 * 20, '\0');
+        for (int codice : {3, 5, 9})
+            rec[(codice - 1) * 20 + 16] = 2;
+        QVERIFY(ScriviFile(PercorsoProgramma("tq_d.bin.rec"), rec));
+        gIDIniziale = 1;
+        // Codes 3, 7, 5, 9: 7 answered right (D), 5 answered wrong (A); question 9 (position 4) on screen.
+        const QByteArray s = sessione({"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|4|0|True|True|0|0|7", "4",
+                                       "3;7;5;9;", "0410", "4422"});
+        QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
+        carica(m_ambiente->cartella.Percorso("s.test"));
+        QVERIFY(m_ambiente->registro.messaggi.isEmpty());
+        frmMain* f = finestraTest();
+        QVERIFY(f);
+        QCOMPARE(Codici(*gQuesiti), (QList<qint32>{3, 5, 9})); // every code walked, 9 included
+        QCOMPARE(gQuesiti->RisposteDate(), QString("010"));
+        QCOMPARE(gRisposteEsatte, 0);
+        QCOMPARE(gPosizioneRipresa, 2);
+        QCOMPARE(gIDIniziale, 7);
+        QCOMPARE(testo(f, "lbNumero"), QString("Quesito n.3 su 3 totali - (codice 109)"));
+        QCOMPARE(testo(f, "lbContaRisposte"), QString("Risposte esatte: 0 su 2  (0%)"));
+    }
+
+    // A session none of whose questions is left opens no test that would end at once.
+    void resumeWithNothingLeft() {
+        const QByteArray s = sessione({"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|4|0|True|True|0|0|1", "1",
+                                       "3;7;", "00", "44"});
+        QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
+        carica(m_ambiente->cartella.Percorso("s.test")); // no question carries the wrong-mark
+        QCOMPARE(m_ambiente->registro.Testi(), QStringList{"Nessun quesito trovato per i filtri impostati!"});
+        QCOMPARE(m_ambiente->registro.messaggi[0].titolo, QString("Attenzione!"));
+        QVERIFY(!finestraTest());
     }
 
     void cancelledDialogsChangeNothing() {

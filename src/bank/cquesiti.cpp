@@ -66,13 +66,22 @@ void cQuesiti::SetRisposteDate(const QString& testo) {
 }
 
 void cQuesiti::SetRisposteCorretteFix(const QString& testo) {
-    for (qint32 i = 0; i < Count(); ++i) {
-        cQuesito& q = *m_voci[size_t(i)];
-        const qint32 t = cifra(testo, i);
-        if (q.RispostaCorretta == t || q.RispostaData == 0) continue;
-        q.ScambiaRisposte(q.RispostaCorretta, t); // a letter outside A-E throws
-        q.RispostaCorretta = t;
-    }
+    for (qint32 i = 0; i < Count(); ++i)
+        correttaFix(*m_voci[size_t(i)], cifra(testo, i));
+}
+
+void cQuesiti::RipristinaRisposte(const QString& date, const QString& corrette, const QList<qint32>& indici) {
+    if (indici.size() != Count()) throw cErrore(cErrore::IndiceFuoriIntervallo());
+    for (qint32 i = 0; i < Count(); ++i)
+        m_voci[size_t(i)]->RispostaData = cifra(date, indici[i]);
+    for (qint32 i = 0; i < Count(); ++i)
+        correttaFix(*m_voci[size_t(i)], cifra(corrette, indici[i]));
+}
+
+void cQuesiti::correttaFix(cQuesito& q, qint32 t) {
+    if (q.RispostaCorretta == t || q.RispostaData == 0) return;
+    q.ScambiaRisposte(q.RispostaCorretta, t); // a letter outside A-E throws
+    q.RispostaCorretta = t;
 }
 
 qint32 cQuesiti::NumRisposteEsatte() const {

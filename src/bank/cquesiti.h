@@ -33,6 +33,9 @@ public:
     // For an answered question whose correct answer is not at the saved letter, the answer texts
     // of the two letters change places, so that it is right (or wrong) as when it was saved.
     void SetRisposteCorretteFix(const QString& testo);
+    // A saved test's answers: question i takes the characters at indici[i] of the two packed texts,
+    // its own place in the saved list, as SetRisposteDate then SetRisposteCorretteFix would.
+    void RipristinaRisposte(const QString& date, const QString& corrette, const QList<qint32>& indici);
     qint32 NumRisposteEsatte() const;
 
     Lista GetFirstN(qint32 Quanti) const;
@@ -49,6 +52,7 @@ public:
     void Clear(); // the answer count stays
 
 private:
+    static void correttaFix(cQuesito& q, qint32 corretta);
     friend class cDocumento;
     template <typename Filtro> Lista Filtra(Filtro tiene) const;
     void AccodaUnico(Ptr quesito); // for questions known to be unique in this list

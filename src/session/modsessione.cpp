@@ -97,27 +97,40 @@ ModSessione::Esito carica(cRighe& righe, const ModSessione::cAgganci& agganci) {
     ModFunzioni::EstraiQuesiti();
     if (agganci.ImpostaTemaCorrente) agganci.ImpostaTemaCorrente();
 
-    const QStringList codici = righe.Leggi().split(u';');
-    if (vecchia) {
-        // The older layout takes exactly as many codes as the new draw has questions.
-        for (qint32 i = 0; i < gQuesiti->Count(); ++i)
-            lista->AddObject(gQuesiti->ItemByCodice(intero(campo(codici, i))));
-    } else {
+    // Every saved code is looked up in the new draw, and each question found keeps the answers and
+    // the place it had in the saved list: a code the draw no longer holds shifts nothing after it.
+    QStringList codici = righe.Leggi().split(u';');
+    if (!codici.isEmpty() && codici.last().isEmpty()) codici.removeLast(); // the text after the last ";"
+    if (!vecchia) {
         const qint32 n = intero(campo(campi, 4));
-        qint64 ultimo = n != 0 ? qint64(n) - 1 : qint64(gQuesiti->Count()) - 1;
-        ultimo = qMin<qint64>(ultimo, codici.size() - 1); // indices past the codes would all be skipped
-        for (qint64 i = 0; i <= ultimo; ++i) {
-            try {
-                lista->AddObject(gQuesiti->ItemByCodice(intero(codici[i])));
-            } catch (const cErrore&) {
-                // A missing or repeated code, or the empty text after the last ";", is passed over.
-            }
-        }
+        if (n > 0 && n < codici.size()) codici = codici.mid(0, n);
+        qint32 iniziale; // the start number as it was, rewritten or not, when the test was saved
+        if (campi.size() > 9 && InteroDecimale(campi[9], iniziale)) gIDIniziale = iniziale;
     }
-    lista->SetRisposteDate(righe.Leggi());
-    lista->SetRisposteCorretteFix(righe.Leggi());
+    QList<qint32> indici;
+    const qint64 posizioneSalvata = qint64(gPosizioneRipresa) + 1;
+    qint32 primaDellaPosizione = 0;
+    for (qint32 i = 0; i < codici.size(); ++i) {
+        try {
+            lista->AddObject(gQuesiti->ItemByCodice(intero(codici[i])));
+        } catch (const cErrore&) {
+            if (vecchia) throw; // the older layout wants every code
+            continue;           // a missing or repeated code is passed over
+        }
+        indici << i;
+        if (i < posizioneSalvata - 1) ++primaDellaPosizione;
+    }
+    if (vecchia && lista->Count() < gQuesiti->Count()) throw cErrore(cErrore::IndiceFuoriIntervallo());
+    const QString date = righe.Leggi();
+    lista->RipristinaRisposte(date, righe.Leggi(), indici);
+    if (posizioneSalvata >= 1) gPosizioneRipresa = primaDellaPosizione;
     gRisposteEsatte = lista->NumRisposteEsatte();
     gQuesiti = lista;
+    if (lista->Count() == 0) {
+        ModAvvisi::Mostra(QStringLiteral("Nessun quesito trovato per i filtri impostati!"), Attenzione,
+                          IAvvisi::Icona::Avviso);
+        return Esito::Vuota;
+    }
     return Esito::Caricata;
 }
 } // namespace

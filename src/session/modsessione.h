@@ -21,7 +21,7 @@ struct cAgganci {
     std::function<void()> ImpostaTemaCorrente;       // gTema from the theme list
 };
 
-enum class Esito { Caricata, NonSessione, AltraBanca, Errore };
+enum class Esito { Caricata, NonSessione, AltraBanca, Errore, Vuota };
 
 // Reads a session: on success gQuesiti holds the saved questions with their answers,
 // gPosizioneRipresa and gRisposteEsatte the resume point. Otherwise the user has been told why.
