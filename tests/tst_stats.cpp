@@ -65,21 +65,50 @@ private slots:
         QCOMPARE(a.ReadRecord(3).bnUltimoEsito, 1);
     }
 
-    void mappedReadsSeeWrites() {
+    void blockReadsSeeTheirOwnWrites() {
         cCartellaProva c;
         const QString p = c.Percorso("s.rec");
-        cRecordBase rb, altro;
+        cRecordBase rb;
         QVERIFY(rb.CreateNew(p));
         rb.ClearRecords(3);
-        QVERIFY(altro.OpenExisting(p));
-        const cRecordBase::cLetturaMappata lettura(rb);
+        const cRecordBase::cLetturaBlocco lettura(rb, 3);
         cRecordSpec r;
         r.nVisualizzate = 9;
-        altro.WriteRecord(2, r);
-        rb.WriteRecord(5, r); // past the view: read back from the file
+        rb.WriteRecord(2, r);
+        rb.WriteRecord(5, r); // past the block: read back from the file
         QCOMPARE(rb.ReadRecord(2).nVisualizzate, 9);
         QCOMPARE(rb.ReadRecord(5).nVisualizzate, 9);
         QCOMPARE(rb.ReadRecord(4).nVisualizzate, 0);
+    }
+
+    // Another program shortens the file (a backup restored with cp) while a draw reads it: the read
+    // goes on from what it holds, and what lies past the new end reads as zeros, never a crash.
+    void fileShortenedDuringABlockRead() {
+        cCartellaProva c;
+        const QString p = c.Percorso("s.rec");
+        cRecordBase rb;
+        QVERIFY(rb.CreateNew(p));
+        cRecordSpec r;
+        r.nEsatte = 4;
+        for (int k = 1; k <= 2000; ++k)
+            rb.WriteRecord(k, r);
+        const cRecordBase::cLetturaBlocco lettura(rb, 2000);
+        QVERIFY(QFile::resize(p, 0));
+        QCOMPARE(rb.ReadRecord(1999).nEsatte, 4);
+        QCOMPARE(rb.ReadRecord(2001).nEsatte, 0);
+    }
+
+    // A sparse file far larger than the bank: only the bank's records are read.
+    void hugeSparseFileReadsOnlyTheBank() {
+        cCartellaProva c;
+        const QString p = c.Percorso("s.rec");
+        QVERIFY(ScriviFile(p, QByteArray(20, '\x01')));
+        QVERIFY(QFile::resize(p, qint64(8) << 30));
+        cRecordBase rb;
+        QVERIFY(rb.OpenExisting(p));
+        const cRecordBase::cLetturaBlocco lettura(rb, 10);
+        QCOMPARE(rb.ReadRecord(1).nVisualizzate, 0x01010101);
+        QCOMPARE(rb.ReadRecord(10).nVisualizzate, 0);
     }
 
     void pastTheEnd() {

@@ -30,7 +30,7 @@ void EstraiQuesiti() {
         gQuesiti = gQuesiti->FilterByArgomento(gDocumento->Argomenti()->Item(gIDArgomento).get());
 
     {
-        const cRecordBase::cLetturaMappata lettura(*gRecordBase);
+        const cRecordBase::cLetturaBlocco lettura(*gRecordBase, gDocumento->Quesiti()->Count());
         cTQSorter sorter;
         sorter.RecordBase = gRecordBase;
         switch (gOrdine) {

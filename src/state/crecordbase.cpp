@@ -1,6 +1,7 @@
 #include "crecordbase.h"
 
 #include "common/errore.h"
+#include "common/salvataggio.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +57,7 @@ bool cRecordBase::Apri(const QString& percorso) {
 }
 
 void cRecordBase::CloseRecordBase() {
-    Smappa();
+    m_blocco.clear();
     if (m_handle >= 0) ::close(m_handle);
     m_handle = -1;
     m_fileName.clear();
@@ -71,8 +71,8 @@ qint64 cRecordBase::Posizione(qint32 nPosition) const {
 
 cRecordSpec cRecordBase::ReadRecord(qint32 nPosition) const {
     const qint64 pos = Posizione(nPosition);
-    if (m_mappa && pos + cRecordSpec::Dimensione <= m_dimensioneMappa)
-        return cRecordSpec::DaByte(QByteArrayView(m_mappa + pos, cRecordSpec::Dimensione));
+    if (pos + cRecordSpec::Dimensione <= m_blocco.size())
+        return cRecordSpec::DaByte(QByteArrayView(m_blocco).sliced(pos, cRecordSpec::Dimensione));
     char r[cRecordSpec::Dimensione];
     ssize_t letti;
     do
@@ -80,7 +80,7 @@ cRecordSpec cRecordBase::ReadRecord(qint32 nPosition) const {
     while (letti < 0 && errno == EINTR);
     if (letti < 0)
         throw cErrore(QStringLiteral("Errore di lettura del file delle statistiche: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                          .arg(TestoErroreSistema(errno)));
     return cRecordSpec::DaByte(QByteArrayView(r, letti));
 }
 
@@ -94,7 +94,8 @@ void cRecordBase::WriteRecord(qint32 nPosition, const cRecordSpec& oRecord) {
     while (scritti < 0 && errno == EINTR);
     if (scritti != ssize_t(sizeof r))
         throw cErrore(QStringLiteral("Errore di scrittura del file delle statistiche: %1")
-                          .arg(QString::fromLocal8Bit(std::strerror(scritti < 0 ? errno : ENOSPC))));
+                          .arg(TestoErroreSistema(scritti < 0 ? errno : ENOSPC)));
+    if (pos + cRecordSpec::Dimensione <= m_blocco.size()) std::memcpy(m_blocco.data() + pos, r, sizeof r);
 }
 
 void cRecordBase::ClearRecords(qint32 n) {
@@ -108,29 +109,30 @@ void cRecordBase::ClearRecords(qint32 n) {
         if (scritti < 0 && errno == EINTR) continue;
         if (scritti <= 0)
             throw cErrore(QStringLiteral("Errore di scrittura del file delle statistiche: %1")
-                              .arg(QString::fromLocal8Bit(std::strerror(scritti < 0 ? errno : ENOSPC))));
+                              .arg(TestoErroreSistema(scritti < 0 ? errno : ENOSPC)));
         pos += scritti;
     }
 }
 
-void cRecordBase::Smappa() {
-    if (m_mappa) ::munmap(const_cast<char*>(m_mappa), size_t(m_dimensioneMappa));
-    m_mappa = nullptr;
-    m_dimensioneMappa = 0;
-}
-
-cRecordBase::cLetturaMappata::cLetturaMappata(cRecordBase& rb) : m_rb(rb) {
+cRecordBase::cLetturaBlocco::cLetturaBlocco(cRecordBase& rb, qint32 quanti) : m_rb(rb) {
+    rb.m_blocco.clear();
     struct stat st;
-    if (rb.m_handle < 0 || rb.m_mappa || ::fstat(rb.m_handle, &st) != 0 || st.st_size <= 0) return;
-    // Only whole records are read through the view; the rest falls back to plain reads.
-    const qint64 dimensione = st.st_size / cRecordSpec::Dimensione * cRecordSpec::Dimensione;
-    if (dimensione == 0) return;
-    void* m = ::mmap(nullptr, size_t(dimensione), PROT_READ, MAP_SHARED | MAP_POPULATE, rb.m_handle, 0);
-    if (m == MAP_FAILED) return;
-    rb.m_mappa = static_cast<const char*>(m);
-    rb.m_dimensioneMappa = dimensione;
+    if (rb.m_handle < 0 || quanti < 1 || ::fstat(rb.m_handle, &st) != 0) return;
+    // Whole records only, and no further than the bank needs.
+    const qint64 byte = qMin<qint64>(qint64(quanti), st.st_size / cRecordSpec::Dimensione) * cRecordSpec::Dimensione;
+    if (byte <= 0) return;
+    QByteArray blocco(byte, Qt::Uninitialized);
+    qint64 letti = 0;
+    while (letti < byte) {
+        const ssize_t n = ::pread(rb.m_handle, blocco.data() + letti, size_t(byte - letti), off_t(letti));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // shortened meanwhile: what is missing is read from the file as needed
+        letti += n;
+    }
+    blocco.truncate(letti / cRecordSpec::Dimensione * cRecordSpec::Dimensione);
+    rb.m_blocco = std::move(blocco);
 }
 
-cRecordBase::cLetturaMappata::~cLetturaMappata() {
-    m_rb.Smappa();
+cRecordBase::cLetturaBlocco::~cLetturaBlocco() {
+    m_rb.m_blocco.clear();
 }

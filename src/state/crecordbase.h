@@ -42,15 +42,17 @@ public:
     // Records 1..n all zero, written in large blocks.
     void ClearRecords(qint32 n);
 
-    // While one of these lives, reads come from a read-only view of the file: ordering a bank of a
-    // million questions then reads its records without a system call each. Writes still go to
-    // the file at once, and the view sees them.
-    class cLetturaMappata {
+    // While one of these lives, records 1..quanti come from one read made at its start: ordering a
+    // bank of a million questions then reads its records without a system call each. Only what the
+    // bank needs is read (a huge sparse file is not paged in), and a file shortened meanwhile by
+    // another program cannot fault. Writes through this handle still go to the file at once and
+    // update the block.
+    class cLetturaBlocco {
     public:
-        explicit cLetturaMappata(cRecordBase& rb);
-        ~cLetturaMappata();
-        cLetturaMappata(const cLetturaMappata&) = delete;
-        cLetturaMappata& operator=(const cLetturaMappata&) = delete;
+        cLetturaBlocco(cRecordBase& rb, qint32 quanti);
+        ~cLetturaBlocco();
+        cLetturaBlocco(const cLetturaBlocco&) = delete;
+        cLetturaBlocco& operator=(const cLetturaBlocco&) = delete;
 
     private:
         cRecordBase& m_rb;
@@ -58,11 +60,9 @@ public:
 
 private:
     bool Apri(const QString& percorso);
-    void Smappa();
     qint64 Posizione(qint32 nPosition) const;
 
     int m_handle = -1;
     QString m_fileName;
-    const char* m_mappa = nullptr;
-    qint64 m_dimensioneMappa = 0;
+    QByteArray m_blocco; // records 1.. read by a cLetturaBlocco; empty otherwise
 };

@@ -212,7 +212,7 @@ void frmStatistiche::Execute() {
     lvDomande->clear();
     QList<QTreeWidgetItem*> righe;
     righe.reserve(m_quesiti->Count());
-    const cRecordBase::cLetturaMappata lettura(*m_statistiche);
+    const cRecordBase::cLetturaBlocco lettura(*m_statistiche, m_banca->Quesiti()->Count());
     for (const auto& q : *m_quesiti) {
         if (q->Difficolta == 9) continue;
         cRecordSpec r;
