@@ -341,6 +341,30 @@ private slots:
         QCOMPARE(doc.NumRisposte(), 4);
     }
 
+    // The bank copied over, or saved in place by an editor, while it is loaded: the loaded questions
+    // keep the texts of the answers being scored.
+    void bankRewrittenInPlaceAfterLoading_data() {
+        QTest::addColumn<bool>("piuCorta");
+        QTest::newRow("another bank of the same size") << false;
+        QTest::newRow("an empty file") << true;
+    }
+    void bankRewrittenInPlaceAfterLoading() {
+        QFETCH(bool, piuCorta);
+        cCartellaProva cartella;
+        const QString banca = cartella.Percorso("b.bin");
+        QVERIFY(ScriviFile(banca, Banca({"AM:A", "QI:1,1,1,2", "QD:Domanda giusta", "R1:sbagliata", "R2:giusta"})));
+        cDocumento doc;
+        doc.LoadFromText(banca);
+        QFile f(banca); // in place: the same file, truncated and written again
+        QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        if (!piuCorta) f.write(Banca({"AM:B", "QI:1,1,1,1", "QD:Altra domanda", "R1:altro testo", "R2:diverso"}));
+        f.close();
+        const auto q = doc.Quesiti()->Item(1);
+        QCOMPARE(q->VisualDescrizione(), QString("Domanda giusta"));
+        QCOMPARE(q->VisualRisposta(q->RispostaCorretta), QString("giusta"));
+        QCOMPARE(q->VisualRisposta(1), QString("sbagliata"));
+    }
+
     void loadAcceptsEveryLineEnd_data() {
         QTest::addColumn<QByteArray>("fine");
         QTest::newRow("CR LF") << QByteArray("\r\n");

@@ -19,7 +19,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -185,25 +184,24 @@ private slots:
         QVERIFY(ScriviFile(PercorsoProgramma("tq_d.bin"), bancaProva()));
         QByteArray codici;
         codici.reserve(8000000);
-        for (int i = 1000000; i >= 1; --i)
+        for (int i = 1000000; i >= 7; --i)
             codici += QByteArray::number(i) + ';';
+        const QByteArray zeri(1000000 - 6, '0'), due(1000000 - 6, '2');
         const QByteArray s = "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" +
-                             codici + "\r\n000000\r\n222222\r\n";
+                             codici + "\r\n" + zeri + "\r\n" + due + "\r\n";
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
-        QElapsedTimer t;
-        t.start();
         QCOMPARE(ModSessione::CaricaSessione(m_ambiente->cartella.Percorso("s.test"), {}),
-                 ModSessione::Esito::Caricata);
-        QCOMPARE(gQuesiti->Count(), 0); // the first six codes are not in the bank
-        // Codes that are: the position beyond the list starts at the first unanswered question.
-        const QByteArray t2 =
-            "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" +
-            QByteArray("6;5;4;3;2;1;") + codici + "\r\n100000\r\n222222\r\n";
+                 ModSessione::Esito::Vuota); // none of the codes is in the bank
+        // The bank's six codes after all the others: each keeps the answer saved at its own place,
+        // and a saved position on a code the bank lacks resumes at the first unanswered question.
+        const QByteArray t2 = "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" +
+                              codici + "6;5;4;3;2;1;\r\n" + zeri + "100000\r\n" + due + "222222\r\n";
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), t2));
         QCOMPARE(ModSessione::CaricaSessione(m_ambiente->cartella.Percorso("s.test"), {}),
                  ModSessione::Esito::Caricata);
         QCOMPARE(gQuesiti->Count(), 6);
-        QCOMPARE(gPosizioneRipresa, 998);
+        QCOMPARE(gQuesiti->RisposteDate(), QString("100000"));
+        QCOMPARE(gPosizioneRipresa, 0);
         QPointer<frmMain> f = new frmMain;
         f->show();
         QCOMPARE(f->findChild<QLabel*>("lbNumero")->text(), QString("Quesito n.2 su 6 totali - (codice 5)"));

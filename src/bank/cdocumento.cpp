@@ -123,11 +123,10 @@ void cDocumento::LoadArgomentiFromText(const QString& NomeFile) {
 
 void cDocumento::LoadFromText(const QString& NomeFile) {
     Clear();
-    QFile file(NomeFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return;
-    // One scan: the questions keep where their texts lie, and read them from the file on demand.
+    // One read of the file, one scan of its bytes: the questions keep where their texts lie.
     const auto deposito = std::make_shared<cDepositoQuesiti>(NomeFile);
-    cLettoreRighe lettore(file);
+    if (!deposito->Fonte()->Aperta()) return;
+    cLettoreRighe lettore(deposito->Fonte()->Dati());
     cQuesito* corrente = nullptr;
     qint32 contatore = 0;
     QByteArrayView riga;

@@ -1,22 +1,25 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
-// The bank file that a loaded document's texts are read from when they are asked for. Texts stay
-// in the file instead of memory: a bank of a million questions loads in one scan and takes a
-// fraction of its size. The handle keeps the file loaded even if it is replaced on disk.
+// The bytes of a loaded bank file, read once when it is loaded and owned by the document: its
+// questions keep only where each text lies and read it from here. A bank rewritten on disk while the
+// program runs (copied over, saved in place by an editor) cannot change a loaded question's texts,
+// which must stay those of the correct answer being scored.
 class cFonteTesti {
 public:
     explicit cFonteTesti(const QString& percorso);
-    ~cFonteTesti();
     cFonteTesti(const cFonteTesti&) = delete;
     cFonteTesti& operator=(const cFonteTesti&) = delete;
 
-    bool Aperta() const { return m_handle >= 0; }
-    // What the file holds there; shorter (or empty) if the file has shrunk since.
+    bool Aperta() const { return m_aperta; }
+    QByteArrayView Dati() const { return m_dati; }
+    // The bytes there; shorter (or empty) past the end.
     QByteArray Leggi(qint64 posizione, qint32 lunghezza) const;
 
 private:
-    int m_handle = -1;
+    QByteArray m_dati;
+    bool m_aperta = false;
 };

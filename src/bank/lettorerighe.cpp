@@ -3,14 +3,21 @@
 #include <cstring>
 
 cLettoreRighe::cLettoreRighe(QIODevice& dispositivo, qsizetype blocco)
-    : m_dispositivo(dispositivo), m_blocco(blocco, Qt::Uninitialized) {
+    : m_dispositivo(&dispositivo), m_blocco(blocco, Qt::Uninitialized) {
+}
+
+cLettoreRighe::cLettoreRighe(QByteArrayView dati) : m_dati(dati.data()), m_len(dati.size()) {
 }
 
 bool cLettoreRighe::Riempi() {
-    if (m_finito) return false;
+    if (m_finito || !m_dispositivo) {
+        m_finito = true;
+        return false;
+    }
     m_inizioBlocco += m_len;
     m_pos = 0;
-    m_len = m_dispositivo.read(m_blocco.data(), m_blocco.size());
+    m_dati = m_blocco.constData();
+    m_len = m_dispositivo->read(m_blocco.data(), m_blocco.size());
     if (m_len <= 0) {
         m_len = 0;
         m_finito = true;
@@ -18,7 +25,7 @@ bool cLettoreRighe::Riempi() {
     }
     if (m_crInSospeso) { // a CR LF split between two blocks
         m_crInSospeso = false;
-        if (m_blocco[0] == '\n') m_pos = 1;
+        if (m_dati[0] == '\n') m_pos = 1;
     }
     return true;
 }
@@ -34,7 +41,7 @@ bool cLettoreRighe::Prossima(QByteArrayView& riga) {
             return true;
         }
         if (!riportando) m_inizioRiga = m_inizioBlocco + m_pos;
-        const char* inizio = m_blocco.constData() + m_pos;
+        const char* inizio = m_dati + m_pos;
         const size_t resto = size_t(m_len - m_pos);
         const char* lf = static_cast<const char*>(std::memchr(inizio, '\n', resto));
         const size_t finoA = lf ? size_t(lf - inizio) : resto;
@@ -56,7 +63,7 @@ bool cLettoreRighe::Prossima(QByteArrayView& riga) {
         m_pos += lunghezza + 1;
         if (*fine == '\r') {
             if (m_pos < m_len) {
-                if (m_blocco[m_pos] == '\n') ++m_pos;
+                if (m_dati[m_pos] == '\n') ++m_pos;
             } else {
                 m_crInSospeso = true;
             }

@@ -8,6 +8,8 @@
 class cLettoreRighe {
 public:
     explicit cLettoreRighe(QIODevice& dispositivo, qsizetype blocco = 1 << 20);
+    // The lines of bytes already in memory, read in place; they must outlive the reader.
+    explicit cLettoreRighe(QByteArrayView dati);
 
     // The next line without its end, valid until the next call; false at the end.
     bool Prossima(QByteArrayView& riga);
@@ -17,8 +19,9 @@ public:
 private:
     bool Riempi();
 
-    QIODevice& m_dispositivo;
+    QIODevice* m_dispositivo = nullptr;
     QByteArray m_blocco;
+    const char* m_dati = nullptr; // the block being read: m_blocco's, or the bytes given
     qsizetype m_pos = 0;
     qsizetype m_len = 0;
     QByteArray m_riporto; // a line that runs across blocks
