@@ -1,5 +1,6 @@
 // Helper of tst_crash: runs a test on the real window (answering as fast as it can) or saves a
 // session again and again, saying on standard output what is done, until it is killed.
+#include "app/impostazioni.h"
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
@@ -23,6 +24,19 @@ int main(int argc, char** argv) {
     if (argc < 3) return 2;
     ImpostaCartellaProgramma(QString::fromLocal8Bit(argv[1]));
     const QString modo = QString::fromLocal8Bit(argv[2]);
+    if (modo == QLatin1String("impostazioni") && argc > 3) { // writes a setting twice, then says so
+        class cStampa : public IAvvisi {
+            void Mostra(const QString& testo, const QString&, Icona) override {
+                std::printf("avviso: %s\n", qPrintable(testo));
+            }
+        } stampa;
+        ModAvvisi::Imposta(&stampa);
+        ModImpostazioni::ImpostaFile(QString::fromLocal8Bit(argv[3]));
+        ModImpostazioni::Scrivi(QStringLiteral("Tema"), QStringLiteral("dark"));
+        ModImpostazioni::Scrivi(QStringLiteral("Ordine"), QStringLiteral("2"));
+        std::printf("fatto\n");
+        return 0;
+    }
     ModThemes::CostruisciTemi();
     gTema = gTemi.Item(1);
     gNomeFile = QStringLiteral("tq_d.bin");

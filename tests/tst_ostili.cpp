@@ -208,6 +208,41 @@ private slots:
     }
 
     // --- settings ---
+    // A settings folder that cannot be written, holding a stale lock file: writing a setting never
+    // waits for ever for the lock; the user is told once. Root can write anywhere, so as root the
+    // writer runs as nobody.
+    void settingsFolderThatCannotBeWritten() {
+        QTemporaryDir radice;
+        QVERIFY(QFile::setPermissions(radice.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                         QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                         QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                         QFileDevice::ExeGroup));
+        const QString ini = radice.filePath("Tormiquest.ini");
+        QVERIFY(ScriviFile(ini, "[ZUZIZA]\nTema=default\n"));
+        QVERIFY(ScriviFile(ini + ".lock", "999999\ntormiquestquiz\naltrove\n")); // its process is gone
+        QFile::setPermissions(ini, QFile::permissions(ini) | QFileDevice::WriteOther | QFileDevice::ReadOther);
+        QProcess p;
+        const QStringList argomenti{radice.path(), "impostazioni", ini};
+        if (geteuid() == 0) {
+            p.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
+                                           Programma("crash_figlio")} + argomenti);
+        } else {
+            QVERIFY(QFile::setPermissions(radice.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            p.start(Programma("crash_figlio"), argomenti);
+        }
+        const bool finito = p.waitForFinished(30000);
+        if (!finito) p.kill();
+        QFile::setPermissions(radice.path(), QFile::permissions(radice.path()) | QFileDevice::WriteOwner);
+        QVERIFY2(finito, "writing a setting hung");
+        const QStringList righe = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(righe.size(), 2);
+        QCOMPARE(righe[0], "avviso: Le impostazioni non possono essere salvate in " + ini +
+                               ": la cartella o il file non si possono scrivere. Le scelte fatte ora non saranno "
+                               "ricordate al prossimo avvio.");
+        QCOMPARE(righe[1], QString("fatto"));
+        QCOMPARE(LeggiFile(ini), QByteArray("[ZUZIZA]\nTema=default\n"));
+    }
+
     void settingsWithGarbageInEveryKey() {
         QVERIFY(ScriviFile(PercorsoProgramma("tq_d.bin"), bancaProva()));
         QFile ini(m_ambiente->cartella.Percorso("Tormiquest.ini"));

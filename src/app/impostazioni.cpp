@@ -1,6 +1,9 @@
 #include "impostazioni.h"
 
+#include "common/avvisi.h"
 #include "common/testo.h"
+
+#include <QFileInfo>
 
 #include <QSettings>
 #include <cmath>
@@ -28,6 +31,21 @@ QString Leggi(const QString& chiave, const QString& predefinito) {
 }
 
 void Scrivi(const QString& chiave, const QString& valore) {
+    // The store takes a lock file beside itself to write, and waits for it for ever when it can
+    // neither make it nor remove a stale one: a store that cannot be written is left alone.
+    const QString file = File();
+    const QFileInfo info(file), cartella(info.absolutePath());
+    if ((cartella.exists() && !cartella.isWritable()) || (info.exists() && !info.isWritable())) {
+        static bool detto = false;
+        if (!detto) {
+            detto = true;
+            ModAvvisi::Mostra(QStringLiteral("Le impostazioni non possono essere salvate in ") + file +
+                                  QStringLiteral(": la cartella o il file non si possono scrivere. Le scelte "
+                                                 "fatte ora non saranno ricordate al prossimo avvio."),
+                              QStringLiteral("Attenzione!"), IAvvisi::Icona::Avviso);
+        }
+        return;
+    }
     QSettings s = apri();
     s.beginGroup(QStringLiteral("ZUZIZA"));
     s.setValue(chiave, valore);

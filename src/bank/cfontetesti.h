@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <memory>
 
 // The bytes of a loaded bank file, read once when it is loaded and owned by the document: its
 // questions keep only where each text lies and read it from here. A bank rewritten on disk while the
@@ -15,11 +16,15 @@ public:
     cFonteTesti& operator=(const cFonteTesti&) = delete;
 
     bool Aperta() const { return m_aperta; }
-    QByteArrayView Dati() const { return m_dati; }
+    QByteArrayView Dati() const { return QByteArrayView(m_dati.get(), m_dimensione); }
     // The bytes there; shorter (or empty) past the end.
     QByteArray Leggi(qint64 posizione, qint32 lunghezza) const;
 
 private:
-    QByteArray m_dati;
+    struct cLibera {
+        void operator()(char* p) const;
+    };
+    std::unique_ptr<char[], cLibera> m_dati;
+    qint64 m_dimensione = 0;
     bool m_aperta = false;
 };
