@@ -1,5 +1,6 @@
 // tormiquestquiz: the quiz trainer.
 #include "app/avvio.h"
+#include "bank/aggiornamento.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
 #include "common/finestre.h"
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
 
     ModFinestre::cAvvisiFinestre avvisi;
     ModAvvisi::Imposta(&avvisi);
+    // An installed copy refreshes a user's bank with the routine that carries its statistics.
+    ImpostaAggiornaBanca(ModAggiornamento::AggiornaCopia);
+    if (!opzioni.isSet(cartella)) {
+        CartellaProgramma();
+        if (!AvvisoCartella().isEmpty())
+            ModAvvisi::Mostra(AvvisoCartella(), QStringLiteral("Attenzione!"), IAvvisi::Icona::Avviso);
+    }
     ModAvvio::Avvia();
     return app.exec();
 }

@@ -1,7 +1,9 @@
 // The two installed banks, checked mechanically as a reviewer would before reading them.
 #include "aiuti.h"
 
+#include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
+#include "state/crecordbase.h"
 #include "common/cartella.h"
 
 #include <QDir>
@@ -177,6 +179,55 @@ private slots:
         QVERIFY(tabelle >= 5);
         QVERIFY(preformattati >= 5);
         QVERIFY(annullati >= 3);
+    }
+
+    // From the banks installed before this version (tests/dati) to the ones built now: every record
+    // goes to the question with the same identity, and almost every question keeps its statistics.
+    void updateFromTheEarlierInstalledBanks_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<int>("conservatiAlmeno");
+        QTest::newRow("D") << "tq_d" << 470;
+        QTest::newRow("L") << "tq_l" << 470;
+    }
+    void updateFromTheEarlierInstalledBanks() {
+        QFETCH(QString, nome);
+        QFETCH(int, conservatiAlmeno);
+        const QString installata = PercorsoProgramma(nome + ".bin");
+        cCartellaProva c;
+        const QString prima = QStringLiteral(TQ_DATI "/%1_prima.bin").arg(nome);
+        QVERIFY(QFile::copy(prima, c.Percorso(nome + ".bin")));
+        cDocumento vecchia;
+        vecchia.LoadFromText(prima);
+        QByteArray rec; // record k tells its old code k
+        for (qint32 k = 1; k <= vecchia.Quesiti()->Count(); ++k) {
+            cRecordSpec r;
+            r.nVisualizzate = k;
+            char b[cRecordSpec::Dimensione];
+            r.InByte(b);
+            rec.append(b, sizeof b);
+        }
+        QVERIFY(ScriviFile(c.Percorso(nome + ".bin.rec"), rec));
+        QProcess p;
+        p.start(Programma("tqbanca"), {"aggiorna", "--cartella", c.Percorso("."), "--banca", nome + ".bin",
+                                       installata});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QStringList parti = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
+        QVERIFY(parti.size() >= 3);
+        QVERIFY2(parti[2].chopped(1).toInt() >= conservatiAlmeno, qPrintable(parti.join(' ')));
+        cDocumento nuova;
+        nuova.LoadFromText(c.Percorso(nome + ".bin"));
+        const QByteArray nuovi = LeggiFile(c.Percorso(nome + ".bin.rec"));
+        QCOMPARE(nuovi.size(), nuova.Quesiti()->Count() * cRecordSpec::Dimensione);
+        int conservati = 0;
+        for (qint32 k = 1; k <= nuova.Quesiti()->Count(); ++k) {
+            const qint32 vecchio =
+                cRecordSpec::DaByte(QByteArrayView(nuovi).sliced((k - 1) * cRecordSpec::Dimensione)).nVisualizzate;
+            if (vecchio == 0) continue;
+            ++conservati;
+            QCOMPARE(IdentitaQuesito(*nuova.Quesiti()->Item(k)), IdentitaQuesito(*vecchia.Quesiti()->Item(vecchio)));
+        }
+        QVERIFY(conservati >= conservatiAlmeno);
     }
 
     void picturesOfTheTwoBanksDoNotCollide() {

@@ -14,6 +14,13 @@
 using namespace Aiuti;
 using namespace ModGlobal;
 
+namespace {
+bool datato(const QString& file, const QDateTime& quando) {
+    QFile f(file);
+    return f.open(QIODevice::ReadWrite) && f.setFileTime(quando, QFileDevice::FileModificationTime);
+}
+} // namespace
+
 class TestCommon : public QObject {
     Q_OBJECT
 
@@ -55,26 +62,81 @@ private slots:
         QVERIFY(QDir().mkpath(bin) && QDir().mkpath(condivisa + "/img"));
         QVERIFY(ScriviFile(condivisa + "/tq_d.bin", "banca nuova"));
         QVERIFY(ScriviFile(condivisa + "/img/dom2.gif", "GIF"));
-        // The user's own files: an older bank, statistics, a log.
+        // The user's own files from an earlier version: an older bank, statistics, a log.
         QVERIFY(QDir().mkpath(utente));
         QVERIFY(ScriviFile(utente + "/tq_d.bin", "vecchia"));
-        QFile(utente + "/tq_d.bin")
-            .setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+        QVERIFY(datato(utente + "/tq_d.bin", QDateTime::currentDateTime().addDays(-30)));
         QVERIFY(ScriviFile(utente + "/tq_d.bin.rec", "statistiche"));
         QVERIFY(ScriviFile(utente + "/tq_d.log", "log"));
+        QStringList aggiornate;
+        ImpostaAggiornaBanca([&](const QString& nuova, const QString& copia, QString&) {
+            aggiornate << QFileInfo(copia).fileName();
+            return QFile::remove(copia) && QFile::copy(nuova, copia);
+        });
 
-        QCOMPARE(CartellaPer(bin, utente), utente);
+        QCOMPARE(CartellaPer(bin, {utente}), utente);
+        QCOMPARE(aggiornate, QStringList{"tq_d.bin"}); // through the routine that carries statistics
         QCOMPARE(LeggiFile(utente + "/tq_d.bin"), QByteArray("banca nuova"));
         QCOMPARE(LeggiFile(utente + "/img/dom2.gif"), QByteArray("GIF"));
         QCOMPARE(LeggiFile(utente + "/tq_d.bin.rec"), QByteArray("statistiche"));
         QCOMPARE(LeggiFile(utente + "/tq_d.log"), QByteArray("log"));
         // A build or a copy of the user's own keeps everything beside the program.
         QVERIFY(ScriviFile(bin + "/tq_l.bin", "banca"));
-        QCOMPARE(CartellaPer(bin, utente), bin);
-        // No folder of the user's: the installed one, read as it is.
+        QCOMPARE(CartellaPer(bin, {utente}), bin);
+        // A user folder that cannot be made is passed over; with none, the installed one, read as it is.
         QVERIFY(QFile::remove(bin + "/tq_l.bin"));
         QVERIFY(ScriviFile(t.filePath("casa/file"), "un file"));
-        QCOMPARE(CartellaPer(bin, t.filePath("casa/file/tormiquestquiz")), condivisa);
+        const QString altra = t.filePath("altra/tormiquestquiz");
+        QCOMPARE(CartellaPer(bin, {t.filePath("casa/file/tormiquestquiz"), altra}), altra);
+        QCOMPARE(LeggiFile(altra + "/tq_d.bin"), QByteArray("banca nuova"));
+        QCOMPARE(CartellaPer(bin, {t.filePath("casa/file/tormiquestquiz")}), condivisa);
+        ImpostaAggiornaBanca(nullptr);
+    }
+
+    // An installed bank replaces the user's copy only when it is newer than the one copied last and
+    // the copy is as it was then: a bank the user compiled or edited is never overwritten.
+    void installedBankRefreshRules_data() {
+        QTest::addColumn<bool>("installataNuova");
+        QTest::addColumn<bool>("copiaCambiata");
+        QTest::addColumn<bool>("aggiornata");
+        QTest::newRow("newer installed bank, copy untouched") << true << false << true;
+        QTest::newRow("newer installed bank, copy the user changed") << true << true << false;
+        QTest::newRow("same installed bank") << false << false << false;
+        QTest::newRow("same installed bank, copy the user changed") << false << true << false;
+    }
+    void installedBankRefreshRules() {
+        QFETCH(bool, installataNuova);
+        QFETCH(bool, copiaCambiata);
+        QFETCH(bool, aggiornata);
+        QTemporaryDir t;
+        const QString bin = t.filePath("p/bin"), condivisa = t.filePath("p/share/tormiquestquiz"),
+                      utente = t.filePath("casa/tq");
+        QVERIFY(QDir().mkpath(bin) && QDir().mkpath(condivisa));
+        QVERIFY(ScriviFile(condivisa + "/tq_d.bin", "versione 1"));
+        int chiamate = 0;
+        ImpostaAggiornaBanca([&](const QString& nuova, const QString& copia, QString&) {
+            ++chiamate;
+            return QFile::remove(copia) && QFile::copy(nuova, copia);
+        });
+        QCOMPARE(CartellaPer(bin, {utente}), utente); // the first copy, noted in the stamp
+        QCOMPARE(chiamate, 0);
+        QCOMPARE(LeggiFile(utente + "/tq_d.bin"), QByteArray("versione 1"));
+        const QDateTime dopo = QDateTime::currentDateTime().addSecs(3600);
+        if (installataNuova) {
+            QVERIFY(ScriviFile(condivisa + "/tq_d.bin", "versione 2, più lunga"));
+            QVERIFY(datato(condivisa + "/tq_d.bin", dopo));
+        }
+        if (copiaCambiata) {
+            QVERIFY(ScriviFile(utente + "/tq_d.bin", "compilata dall'utente"));
+            QVERIFY(datato(utente + "/tq_d.bin", dopo.addSecs(60)));
+        }
+        const QByteArray prima = LeggiFile(utente + "/tq_d.bin");
+        QCOMPARE(CartellaPer(bin, {utente}), utente);
+        QCOMPARE(chiamate, aggiornata ? 1 : 0);
+        QCOMPARE(LeggiFile(utente + "/tq_d.bin"), aggiornata ? LeggiFile(condivisa + "/tq_d.bin") : prima);
+        QCOMPARE(CartellaPer(bin, {utente}), utente); // and once only
+        QCOMPARE(chiamate, aggiornata ? 1 : 0);
+        ImpostaAggiornaBanca(nullptr);
     }
 
     void unwritableLogIsSilent() {

@@ -301,6 +301,74 @@ private slots:
         if (!argomenti.contains("--ordine") && !argomenti.contains("--argomento")) QCOMPARE(tutto(), prima);
     }
 
+    // aggiorna puts a new bank in place and each record follows its question (question text and
+    // correct-answer text); distractors, explanations and letters may change.
+    void aggiornaCarriesStatistics_data() {
+        QTest::addColumn<QStringList>("nuova");
+        QTest::addColumn<QList<int>>("visualizzate"); // the records of the new bank, by their views
+        QTest::addColumn<QString>("riepilogo");
+        const QStringList uno{"QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"}, due{"QI:2,1,1,2", "QD:Due?", "R1:x2", "R2:b2"},
+            tre{"QI:3,1,1,1", "QD:Tre  ?", "R1:c3", "R2:x3"};
+        QTest::newRow("inserted") << QStringList{"QI:9,1,1,1", "QD:Zero?", "R1:z", "R2:y"} + uno + due + tre
+                                  << QList<int>{0, 10, 20, 30} << "statistiche conservate 3, quesiti nuovi 1, quesiti eliminati 0";
+        QTest::newRow("removed") << uno + tre << QList<int>{10, 30}
+                                 << "statistiche conservate 2, quesiti nuovi 0, quesiti eliminati 1";
+        QTest::newRow("swapped") << due + uno + tre << QList<int>{20, 10, 30}
+                                 << "statistiche conservate 3, quesiti nuovi 0, quesiti eliminati 0";
+        QTest::newRow("rewritten distractors, key at another letter, blanks")
+            << QStringList{"QI:1,1,1,2", "QD:Uno?", "HI:nuova spiegazione", "R1:un altro distrattore", "R2:a1"} + due +
+                   QStringList{"QI:3,1,1,1", "QD:Tre ?", "R1:c3", "R2:x3"}
+            << QList<int>{10, 20, 30} << "statistiche conservate 3, quesiti nuovi 0, quesiti eliminati 0";
+        QTest::newRow("reworded question") << uno + QStringList{"QI:2,1,1,2", "QD:Due, detto meglio?", "R1:x2", "R2:b2"} + tre
+                                           << QList<int>{10, 0, 30}
+                                           << "statistiche conservate 2, quesiti nuovi 1, quesiti eliminati 1";
+    }
+    void aggiornaCarriesStatistics() {
+        QFETCH(QStringList, nuova);
+        QFETCH(QList<int>, visualizzate);
+        QFETCH(QString, riepilogo);
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1", "QI:2,1,1,2",
+                                                           "QD:Due?", "R1:x2", "R2:b2", "QI:3,1,1,1", "QD:Tre ?", "R1:c3",
+                                                           "R2:x3"})));
+        QByteArray rec(60, '\0');
+        for (int k = 0; k < 3; ++k)
+            rec[k * 20] = char(10 * (k + 1));
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin.rec"), rec));
+        const QByteArray banca = Banca(QStringList{"AM:A"} + nuova);
+        QVERIFY(ScriviFile(c.Percorso("nuova.bin"), banca));
+        const Esito e = tqbanca({"aggiorna", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("nuova.bin")});
+        QCOMPARE(e.errori, QString());
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, riepilogo + "\n");
+        QCOMPARE(LeggiFile(c.Percorso("tq_d.bin")), banca);
+        const QByteArray nuovi = LeggiFile(c.Percorso("tq_d.bin.rec"));
+        QCOMPARE(nuovi.size(), visualizzate.size() * 20);
+        for (int k = 0; k < visualizzate.size(); ++k)
+            QCOMPARE(int(nuovi[k * 20]), visualizzate[k]);
+        QCOMPARE(QDir(c.Percorso(".")).entryList(QDir::Files), (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
+    }
+
+    // Either file cannot be written (a full disk): neither changes, nothing is left behind.
+    void aggiornaFailedWriteChangesNothing() {
+        cCartellaProva c;
+        const QByteArray vecchia = Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"});
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"), vecchia));
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin.rec"), QByteArray(20, '\x05')));
+        QStringList righe{"AM:A"};
+        for (int i = 1; i <= 3000; ++i)
+            righe << QStringLiteral("QI:%1,1,1,1").arg(i) << QStringLiteral("QD:Domanda %1?").arg(i) << "R1:a" << "R2:b";
+        QVERIFY(ScriviFile(c.Percorso("nuova.bin"), Banca(righe)));
+        const Esito e = tqbanca({"aggiorna", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("nuova.bin")},
+                                32 * 1024);
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith("tqbanca: aggiornamento non eseguito: impossibile scrivere accanto a "),
+                 qPrintable(e.errori));
+        QCOMPARE(LeggiFile(c.Percorso("tq_d.bin")), vecchia);
+        QCOMPARE(LeggiFile(c.Percorso("tq_d.bin.rec")), QByteArray(20, '\x05'));
+        QCOMPARE(QDir(c.Percorso(".")).entryList(QDir::Files), (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
+    }
+
     void statisticheListsEveryRecord() {
         cCartellaProva c;
         QByteArray rec(40, '\0');

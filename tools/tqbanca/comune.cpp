@@ -128,6 +128,8 @@ bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile) {
             return false;
         }
         ImpostaCartellaProgramma(cartella);
+    } else if (CartellaProgramma(), !AvvisoCartella().isEmpty()) {
+        Errori() << "tqbanca: " << AvvisoCartella() << "\n";
     }
     const QString banca = o.valori.value("--banca");
     if (banca.isEmpty() || banca == QLatin1String(".") || banca == QLatin1String("..") || banca.contains(u'/') ||

@@ -1,5 +1,6 @@
 #include "comandi.h"
 
+#include "bank/aggiornamento.h"
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
@@ -97,5 +98,24 @@ int Statistiche(const QStringList& argomenti) {
         Esito() << ++numero << "\t" << s.nVisualizzate << "\t" << s.nTralasciate << "\t" << s.nEsatte << "\t"
                 << s.nSbagliate << "\t" << s.bnUltimoEsito << "\n";
     }
+    return 0;
+}
+
+int Aggiorna(const QStringList& argomenti) {
+    cOpzioni o;
+    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {})) return 1;
+    if (!o.Presente("--banca") || o.parole.size() != 1) {
+        Errori() << "uso: tqbanca aggiorna [--cartella DIR] --banca NOME NUOVA\n";
+        return 1;
+    }
+    if (!ImpostaCartellaEBanca(o, false)) return 1; // a bank not there yet is simply put in place
+    ModAggiornamento::cConteggio c;
+    QString errore;
+    if (!ModAggiornamento::AggiornaBanca(PercorsoProgramma(ModGlobal::gNomeFile), o.parole[0], c, errore)) {
+        Errori() << "tqbanca: aggiornamento non eseguito: " << errore << "\n";
+        return 1;
+    }
+    Esito() << "statistiche conservate " << qint64(c.conservati) << ", quesiti nuovi " << qint64(c.nuovi)
+            << ", quesiti eliminati " << qint64(c.eliminati) << "\n";
     return 0;
 }

@@ -2,6 +2,9 @@
 // ones, and draws tests headless exactly as the start screen does.
 #include "comandi.h"
 
+#include "bank/aggiornamento.h"
+#include "common/cartella.h"
+
 #include <QCoreApplication>
 
 namespace {
@@ -12,7 +15,9 @@ const char Uso[] = "uso: tqbanca COMANDO ...\n"
                    "  genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n"
                    "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
                    "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
-                   "  statistiche [--cartella DIR] --banca NOME\n";
+                   "  statistiche [--cartella DIR] --banca NOME\n"
+                   "  aggiorna [--cartella DIR] --banca NOME NUOVA   sostituisce la banca, e le statistiche\n"
+                   "                                seguono i loro quesiti\n";
 }
 
 int main(int argc, char** argv) {
@@ -23,6 +28,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QString comando = argomenti.takeFirst();
+    // An installed copy refreshes a user's bank as aggiorna does: statistics follow their questions.
+    ImpostaAggiornaBanca(ModAggiornamento::AggiornaCopia);
     int esito = 1;
     if (comando == QLatin1String("compila"))
         esito = Compila(argomenti);
@@ -36,6 +43,8 @@ int main(int argc, char** argv) {
         esito = Estrai(argomenti);
     else if (comando == QLatin1String("statistiche"))
         esito = Statistiche(argomenti);
+    else if (comando == QLatin1String("aggiorna"))
+        esito = Aggiorna(argomenti);
     else
         Errori() << "tqbanca: comando sconosciuto \"" << comando << "\"\n" << Uso;
     // An output that did not reach its file is a failure, not a silent success.
