@@ -1,5 +1,5 @@
 // The conversions of stored settings and typed fields.
-#include "app/impostazioni.h"
+#include "state/impostazioni.h"
 #include "common/testo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {

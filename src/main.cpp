@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Tormiquest"));
     // Windows take each other's place; the program ends on "Esci".
     QApplication::setQuitOnLastWindowClosed(false);
+    ModAvvio::CaricaTraduzioni();
 
     QCommandLineParser opzioni;
     opzioni.setApplicationDescription(QStringLiteral("tormiquestquiz: Comune di Zuziza - 534 posti"));

@@ -2,7 +2,7 @@
 
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
-#include "app/impostazioni.h"
+#include "state/impostazioni.h"
 #include "common/casuale.h"
 #include "session/frmmain.h"
 #include "state/cvglobal.h"

@@ -1,6 +1,6 @@
 // Helper of tst_crash: runs a test on the real window (answering as fast as it can) or saves a
 // session again and again, saying on standard output what is done, until it is killed.
-#include "app/impostazioni.h"
+#include "state/impostazioni.h"
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"

@@ -3,9 +3,10 @@
 #include "aiuti.h"
 #include "aiutiui.h"
 
+#include "app/avvio.h"
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
-#include "app/impostazioni.h"
+#include "state/impostazioni.h"
 #include "bank/cquesiti.h"
 #include "common/cartella.h"
 #include "common/casuale.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -106,10 +108,10 @@ private slots:
         QTest::addColumn<int>("selezionata"); // -1: none
         QTest::addColumn<int>("scelta");
         QTest::addColumn<QString>("argomentoDopo");
-        QTest::newRow("first run, choose D") << "" << -1 << 0 << "0";
+        QTest::newRow("first run, choose D") << "" << 0 << 0 << "0"; // the first row is ready for Enter
         QTest::newRow("remembered L, choose L") << "L" << 1 << 1 << "5";
         QTest::newRow("remembered D, choose L") << "D" << 0 << 1 << "0";
-        QTest::newRow("remembered in other case") << "d" << -1 << 0 << "0";
+        QTest::newRow("remembered in other case") << "d" << 0 << 0 << "0";
     }
     void competitionChoice() {
         QFETCH(QString, ricordato);
@@ -144,6 +146,26 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             avvio = avvio || (qobject_cast<frmStart*>(w) && w->isVisible());
         QVERIFY(avvio);
+    }
+
+    // The keyboard alone on a first run: Space picks nothing, a letter picks its row, Home and the
+    // arrows move, Enter chooses.
+    void competitionByKeyboardOnAFirstRun() {
+        QPointer<frmSelConcorso> f = new frmSelConcorso;
+        f->show();
+        auto* lista = figlio<QTreeWidget>(f, "lvLista");
+        QVERIFY(lista->hasFocus() || QApplication::focusWidget() == nullptr);
+        QCOMPARE(lista->indexOfTopLevelItem(lista->currentItem()), 0);
+        QTest::keyClick(lista, Qt::Key_Space);
+        QCOMPARE(lista->indexOfTopLevelItem(lista->currentItem()), 0);
+        QTest::keyClick(lista, Qt::Key_L);
+        QCOMPARE(lista->indexOfTopLevelItem(lista->currentItem()), 1);
+        QTest::keyClick(lista, Qt::Key_Home);
+        QCOMPARE(lista->indexOfTopLevelItem(lista->currentItem()), 0);
+        QTest::keyClick(lista, Qt::Key_Down);
+        QTest::keyClick(lista, Qt::Key_Return);
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(letto("CodConcorso"), QString("L"));
     }
 
     void competitionEsciWritesNothing() {
@@ -297,11 +319,39 @@ private slots:
         QCOMPARE(figlio<QListWidget>(f, "lstArgomenti")->count(), 2);
     }
 
+    // The user is told once which bank cannot be read; the window works as before.
     void unreadableBankListsAllTopicsOnly() {
         gNomeFileConcorso = "manca.bin";
         QPointer<frmStart> f = frmStart::Mostra();
         QTRY_COMPARE(figlio<QListWidget>(f, "lstArgomenti")->currentRow(), 0);
         QCOMPARE(figlio<QListWidget>(f, "lstArgomenti")->count(), 1);
+        QCOMPARE(m_ambiente->registro.Testi(), QStringList{"Impossibile leggere la banca dati " +
+                                                             PercorsoProgramma("manca.bin") +
+                                                             ": File o cartella inesistente."});
+        QCOMPARE(m_ambiente->registro.messaggi[0].titolo, QString("Attenzione!"));
+        delete f;
+        f = frmStart::Mostra();
+        QTRY_COMPARE(figlio<QListWidget>(f, "lstArgomenti")->currentRow(), 0);
+        QCOMPARE(m_ambiente->registro.messaggi.size(), 1); // once in a run
+        delete f;
+    }
+
+    // Qt's own texts are Italian: the buttons of a real question box read Sì and No.
+    void qtTextsInItalian() {
+        ModAvvio::CaricaTraduzioni();
+        QStringList pulsanti;
+        m_ambiente->registro.BoxReali(
+            [] {
+                ModFinestre::MsgBox("Domanda?", "Attenzione!", ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+                                    ModFinestre::Risposta::No);
+            },
+            [&](QMessageBox& box) {
+                for (QAbstractButton* b : box.buttons())
+                    pulsanti << b->text().remove('&');
+            });
+        pulsanti.sort();
+        QCOMPARE(pulsanti, (QStringList{"No", QString::fromUtf8("Sì")}));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QString("Cerca in:"));
     }
 
     void hoursAndMinutes_data() {

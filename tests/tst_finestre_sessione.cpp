@@ -3,7 +3,7 @@
 #include "aiutiui.h"
 
 #include "app/frmstart.h"
-#include "app/impostazioni.h"
+#include "state/impostazioni.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
 #include "common/casuale.h"
@@ -272,6 +272,29 @@ private slots:
         QCOMPARE(m_ambiente->registro.Testi(), QStringList{"Nessun quesito trovato per i filtri impostati!"});
         QCOMPARE(m_ambiente->registro.messaggi[0].titolo, QString("Attenzione!"));
         QVERIFY(!finestraTest());
+    }
+
+    // A session saved as "prova" becomes "prova.test", which the load dialog lists, and the load
+    // dialog opens in the folder of the last save. A typed extension is kept.
+    void savedWithoutExtensionIsFoundAgain() {
+        gOrdine = -1;
+        gTema = gTemi.Item(1);
+        ModFunzioni::EstraiQuesiti();
+        QPointer<frmMain> f = new frmMain;
+        f->show();
+        const QString cartella = m_ambiente->cartella.Percorso("sessioni");
+        QVERIFY(QDir().mkpath(cartella));
+        m_ambiente->registro.file << cartella + "/prova" << cartella + "/altra.sessione";
+        QTest::keyClick(f, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(f, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QDir(cartella).entryList(QDir::Files), (QStringList{"altra.sessione", "prova.test"}));
+        QVERIFY(m_ambiente->registro.messaggi.isEmpty());
+        f->close();
+        QTRY_VERIFY(f.isNull());
+        chiudiTutto();
+        auto s = schermata();
+        s->findChild<QPushButton*>("cmdCarica")->click(); // cancelled
+        QCOMPARE(m_ambiente->registro.richiesteFile.last().cartella, cartella);
     }
 
     void cancelledDialogsChangeNothing() {

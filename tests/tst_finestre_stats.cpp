@@ -22,7 +22,9 @@ using namespace ModGlobal;
 namespace {
 // Topics A (1, 2 and the annulled 3), B (4, 5), C (6); gazette numbers 201-206.
 QByteArray bancaProva() {
-    const QStringList testi = {"Zeta domanda", "alfa domanda", "Mu", "Beta", "Gamma", "Delta"};
+    // The last text carries markup: the list shows it as the test window does, on one line.
+    const QStringList testi = {"Zeta domanda", "alfa domanda", "Mu", "Beta", "Gamma",
+                               "Delta <u>alacre</u>:<br><pre>1  2</pre>"};
     QStringList r{"AM:A", "AM:B", "AM:C"};
     for (int c = 1; c <= 6; ++c) {
         const int argomento = c <= 3 ? 1 : c <= 5 ? 2 : 3;
@@ -131,7 +133,7 @@ private slots:
         clic(5); // then fewest first
         QCOMPARE(colonna(5), (QStringList{"     0", "     0", "     3", "     5", "    12"}));
         clic(2); // Testo: A to Z
-        QCOMPARE(colonna(2), (QStringList{"alfa domanda", "Beta", "Delta", "Gamma", "Zeta domanda"}));
+        QCOMPARE(colonna(2), (QStringList{"alfa domanda", "Beta", "Delta <<alacre>>: 1 2", "Gamma", "Zeta domanda"}));
     }
 
     void resetWrongMarksKeepsTheSort() {

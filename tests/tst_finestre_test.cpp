@@ -229,12 +229,59 @@ private slots:
         QVERIFY(m_registro->dialoghi.isEmpty());
         QTest::keyClick(m_finestra, Qt::Key_D, Qt::ShiftModifier); // any modifiers
         QCOMPARE(gQuesiti->Item(1)->RispostaData, 4);
+        // A four-answer bank shows four boxes: box E is not drawn and takes no click.
+        QVERIFY(m_finestra->findChild<QWidget*>("picBoxRisposta(4)")->isHidden());
+        QVERIFY(!m_finestra->findChild<QWidget*>("picBoxRisposta(3)")->isHidden());
         QTest::mouseClick(m_finestra->findChild<QLabel*>("lbRisposta(4)"), Qt::LeftButton);
-        QCOMPARE(gQuesiti->Item(2)->RispostaData, 5); // a click reaches box E
-        QCOMPARE(m_registro->messaggi.size(), 1);     // question 3 is annulled
+        QCOMPARE(gQuesiti->Item(2)->RispostaData, 0);
+        QCOMPARE(m_registro->dialoghi.size(), 1);
+        QTest::mouseClick(m_finestra->findChild<QLabel*>("lbRisposta(2)"), Qt::LeftButton);
+        QCOMPARE(gQuesiti->Item(2)->RispostaData, 3);
+        QCOMPARE(m_registro->messaggi.size(), 1); // question 3 is annulled
         QTest::mouseClick(m_finestra->findChild<QWidget*>("picRispSide(0)"), Qt::LeftButton, {},
                           QPoint(40, 20));
         QCOMPARE(gQuesiti->Item(3)->RispostaData, 1);
+    }
+
+    // Every side button has its key: F4 the wrong-mark, F6 the correct answer, Ctrl+S the session, F1
+    // the list of keys, Esc ends the test once the user says so.
+    void keysForEveryButton() {
+        apri(-1);
+        QCOMPARE(m_finestra->findChild<QWidget*>("cmdSalva")->toolTip(), QString("Ctrl+S"));
+        tasto(Qt::Key_F4);
+        QCOMPARE(record(1)[4], 2);
+        QCOMPARE(testo(m_finestra, "lbDaRipetere"), QString::fromUtf8("Questa domanda è contrassegnata come \"ERRATA\"."));
+        tasto(Qt::Key_F4);
+        QCOMPARE(record(1)[4], 1);
+        tasto(Qt::Key_F6);
+        QCOMPARE(m_registro->Testi(), QStringList{QString::fromUtf8("La risposta corretta per questa domanda è la 'B'.")});
+        QTest::keyClick(m_finestra, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m_registro->richiesteFile.size(), 1);
+        QCOMPARE(m_registro->richiesteFile[0].titolo, QString("Registra sessione"));
+        tasto(Qt::Key_F1);
+        QCOMPARE(m_registro->dialoghi.size(), 1);
+        QCOMPARE(m_registro->dialoghi[0].nome, QString("frmTasti"));
+        QVERIFY(m_registro->dialoghi[0].testi.contains("Ctrl+S"));
+        tasto(Qt::Key_Escape); // answered No
+        QCOMPARE(m_registro->Testi().last(), QString("Vuoi davvero interrompere il test?"));
+        QCOMPARE(m_registro->messaggi.last().predefinito, ModFinestre::Risposta::No);
+        QVERIFY(m_finestra && m_finestra->isVisible());
+        QCOMPARE(gQuesiti->RisposteDate(), QString("00000"));
+        m_registro->risposte << ModFinestre::Risposta::Si;
+        tasto(Qt::Key_Escape);
+        QTRY_VERIFY(!m_finestra);
+    }
+
+    // Tab reaches the side buttons and Space presses the one with the focus.
+    void tabAndSpacePressAButton() {
+        apri(-1);
+        m_finestra->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_finestra));
+        auto* dopo = m_finestra->findChild<QWidget*>("cmdRispDopo");
+        dopo->setFocus(Qt::TabFocusReason);
+        QVERIFY(dopo->hasFocus());
+        QTest::keyClick(dopo, Qt::Key_Space);
+        QCOMPARE(testo(m_finestra, "lbNumero"), QString("Quesito n.2 su 5 totali - (codice 12)"));
     }
 
     void fiveAnswersTakeKeyE() {

@@ -4,7 +4,7 @@
 #include "aiutiui.h"
 
 #include "app/frmstart.h"
-#include "app/impostazioni.h"
+#include "state/impostazioni.h"
 #include "bank/cdocumento.h"
 #include "bank/modencoding.h"
 #include "common/cartella.h"

@@ -5,7 +5,18 @@
 #include "state/cvglobal.h"
 #include "state/modglobal.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 namespace ModAvvio {
+
+void CaricaTraduzioni() {
+    static QTranslator qt;
+    if (!qt.isEmpty()) return;
+    if (qt.load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qt);
+}
 
 void Avvia() {
     using namespace ModGlobal;

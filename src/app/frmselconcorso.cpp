@@ -1,7 +1,7 @@
 #include "frmselconcorso.h"
 
 #include "app/frmstart.h"
-#include "app/impostazioni.h"
+#include "state/impostazioni.h"
 #include "common/finestre.h"
 #include "common/testo.h"
 #include "state/modglobal.h"
@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTreeWidget>
@@ -17,6 +18,30 @@
 
 using ModFinestre::Px;
 using namespace ModGlobal;
+
+namespace {
+// The competition list: a letter picks the row whose code starts with it. The codes are written
+// after a blank, which the toolkit's type-ahead would match instead (Space picked " L").
+class cListaConcorsi : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const QString t = e->text().trimmed();
+        if (e->key() == Qt::Key_Space) return;
+        if (t.size() == 1 && t[0].isLetterOrNumber() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            for (int i = 0; i < topLevelItemCount(); ++i)
+                if (topLevelItem(i)->text(0).trimmed().startsWith(t, Qt::CaseInsensitive)) {
+                    setCurrentItem(topLevelItem(i));
+                    return;
+                }
+            return;
+        }
+        QTreeWidget::keyPressEvent(e);
+    }
+};
+} // namespace
 
 frmSelConcorso::frmSelConcorso(QWidget* genitore) : QDialog(genitore) {
     setObjectName(QStringLiteral("frmSelConcorso"));
@@ -30,7 +55,7 @@ frmSelConcorso::frmSelConcorso(QWidget* genitore) : QDialog(genitore) {
     fraDialog = new QGroupBox(this);
     fraDialog->setObjectName(QStringLiteral("fraDialog"));
     fraDialog->setGeometry(Px(120), Px(60), Px(8505), Px(3300));
-    lvLista = new QTreeWidget(fraDialog);
+    lvLista = new cListaConcorsi(fraDialog);
     lvLista->setObjectName(QStringLiteral("lvLista"));
     lvLista->setRootIsDecorated(false);
     lvLista->setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione")});
@@ -55,6 +80,11 @@ frmSelConcorso::frmSelConcorso(QWidget* genitore) : QDialog(genitore) {
             lvLista->setCurrentItem(riga);
             riga->setSelected(true);
         }
+    }
+    // Without a remembered choice the first row is chosen, so that Enter, the arrows and Home work at once.
+    if (!lvLista->currentItem() && lvLista->topLevelItemCount() > 0) {
+        lvLista->setCurrentItem(lvLista->topLevelItem(0));
+        lvLista->topLevelItem(0)->setSelected(true);
     }
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         if (auto* riga = lvLista->currentItem(); riga && riga->isSelected()) Scegli(riga->text(0));

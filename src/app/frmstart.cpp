@@ -1,8 +1,10 @@
 #include "frmstart.h"
 
-#include "app/impostazioni.h"
+#include "state/impostazioni.h"
 #include "bank/cdocumento.h"
+#include "common/cartella.h"
 #include "common/errore.h"
+#include "common/salvataggio.h"
 #include "common/finestre.h"
 #include "common/frmmodal.h"
 #include "common/testo.h"
@@ -18,6 +20,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QSet>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -175,6 +179,9 @@ void frmStart::CreaControlli() {
     ckDontMixAnswers->setText(QStringLiteral("Lascia le risposte nell'ordine originale (NON casuale)"));
     ckRecordBad = controllo<QCheckBox>(this, "ckRecordBad", x, 4050, 5130, 300);
     ckRecordBad->setText(QStringLiteral("Registra le risposte errate"));
+    ckRecordBad->setToolTip(QStringLiteral("Spuntata: una risposta sbagliata conta fra le errate del quesito e lo "
+                                           "segna come \"ERRATO\". Non spuntata: le risposte sbagliate non "
+                                           "cambiano le statistiche (le visualizzazioni e le esatte sì)."));
     ckLowerCase = controllo<QCheckBox>(this, "ckLowerCase", x, 4380, 5130, 300);
     ckLowerCase->setText(QStringLiteral("Visualizza domande in lettere tutte minuscole"));
     auto* lbTema =
@@ -209,6 +216,18 @@ void frmStart::CreaControlli() {
         Sostituisci();
         Mostra();
     });
+}
+
+void frmStart::AvvisaBancaMancante() {
+    // Once in a run: a missing bank would otherwise only show as an empty topic list and empty tests.
+    static QSet<QString> detti;
+    const QString percorso = PercorsoProgramma(gNomeFile);
+    QFile banca(percorso);
+    if (detti.contains(percorso) || banca.open(QIODevice::ReadOnly)) return;
+    detti.insert(percorso);
+    ModFinestre::MsgBox(QStringLiteral("Impossibile leggere la banca dati ") + percorso + QStringLiteral(": ") +
+                            InItaliano(banca.errorString()) + QLatin1Char('.'),
+                        Attenzione, ModFinestre::Icona::Avviso);
 }
 
 void frmStart::RiempiListe() {
@@ -258,6 +277,7 @@ void frmStart::PrimaAttivazione() {
 void frmStart::CaricaImpostazioni() {
     gNomeFile = gNomeFileConcorso;
     CaricaArgomenti(gNomeFile);
+    AvvisaBancaMancante();
     lstArgomenti->setCurrentRow(0);
     lstArgomenti->setFocus();
 

@@ -42,6 +42,7 @@ private:
     void RiempiListe();
     void CaricaArgomenti(const QString& NomeFile);
     void CaricaImpostazioni();
+    void AvvisaBancaMancante();
     void SalvaImpostazioni();
     void AggiornaControlli();
     void RiavviaFinestra();

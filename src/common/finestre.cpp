@@ -64,8 +64,9 @@ QString DialogoFile(QWidget* genitore, const cDialogoFile& d) {
     for (qsizetype i = 0; i + 1 < parti.size(); i += 2)
         filtri << parti[i];
     const QString filtro = filtri.join(QLatin1String(";;"));
-    return d.salva ? QFileDialog::getSaveFileName(genitore, d.titolo, d.nomeFile, filtro)
-                   : QFileDialog::getOpenFileName(genitore, d.titolo, d.nomeFile, filtro);
+    const QString inizio = d.cartella.isEmpty() ? d.nomeFile : d.cartella + QLatin1Char('/') + d.nomeFile;
+    return d.salva ? QFileDialog::getSaveFileName(genitore, d.titolo, inizio, filtro)
+                   : QFileDialog::getOpenFileName(genitore, d.titolo, inizio, filtro);
 }
 
 void ImpostaRispostaFile(std::function<QString(const cDialogoFile&)> r) {
@@ -172,7 +173,8 @@ cPulsante* Pulsante(QWidget* genitore, const char* nome, const QString& testo, c
     b->setObjectName(QLatin1String(nome));
     b->setFont(f);
     b->ImpostaSfondo(colore);
-    b->setFocusPolicy(Qt::NoFocus); // the window takes the keys
+    // The window takes its keys first; Tab still reaches the button, and Space presses it.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -198,4 +200,10 @@ void cPulsante::paintEvent(QPaintEvent*) {
     p.drawControl(QStyle::CE_PushButton, o);
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap, text());
+    if (hasFocus()) { // where Tab is, plainly, whatever the style draws
+        QStyleOptionFocusRect f;
+        f.initFrom(this);
+        f.rect = rect().adjusted(3, 3, -3, -3);
+        p.drawPrimitive(QStyle::PE_FrameFocusRect, f);
+    }
 }

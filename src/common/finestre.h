@@ -44,6 +44,7 @@ struct cDialogoFile {
     QString titolo;
     QString filtro;
     QString nomeFile;
+    QString cartella; // where the dialog opens; empty: the toolkit's choice
 };
 QString DialogoFile(QWidget* genitore, const cDialogoFile& dialogo);
 void ImpostaRispostaFile(std::function<QString(const cDialogoFile&)> risposta);

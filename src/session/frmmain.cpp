@@ -156,6 +156,7 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
         if (t.contains(QLatin1String("<pre>"), Qt::CaseInsensitive))
             t = senzaPre(t).replace(QLatin1String(" "), QLatin1String("      "));
         lbRisposta[i]->setText(PerEtichetta(t));
+        picBoxRisposta[i]->setVisible(!t.isEmpty()); // a bank of four answers shows four boxes
     }
     int punti = 99;
     for (int i = 0; i < 5; ++i)
@@ -170,6 +171,7 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
 
 void frmMain::DaiRisposta(int indice) {
     if (m_chiuso || !m_test.Corrente()) return;
+    if (lbRisposta[indice]->text().isEmpty()) return; // a box without an answer is not an answer
     timUI->stop();
     for (int j = 0; j < 5; ++j)
         ColoraRisposta(j, j == indice ? 2 : 0);
@@ -246,8 +248,28 @@ void frmMain::Salva() {
     ModFinestre::cDialogoFile d = PreparaDialogoSessione();
     d.salva = true;
     d.titolo = QStringLiteral("Registra sessione");
-    const QString nome = ModFinestre::DialogoFile(this, d);
-    if (!nome.isEmpty() && ModSessione::SalvaSessione(nome, m_test.Posizione)) emit SessioneRegistrata(nome);
+    const QString scelto = ModFinestre::DialogoFile(this, d);
+    if (scelto.isEmpty()) return;
+    const QString nome = NomeSessione(scelto);
+    // The dialog asked about the name typed; a file under the completed name is asked about here.
+    if (nome != scelto && QFileInfo::exists(nome) &&
+        ModFinestre::MsgBox(QStringLiteral("Il file ") + nome + QStringLiteral(" esiste già. Vuoi sostituirlo?"),
+                            QStringLiteral("Attenzione!"), ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+                            ModFinestre::Risposta::No) != ModFinestre::Risposta::Si)
+        return;
+    if (ModSessione::SalvaSessione(nome, m_test.Posizione)) emit SessioneRegistrata(nome);
+}
+
+void frmMain::Interrompi() {
+    if (ModFinestre::MsgBox(QStringLiteral("Vuoi davvero interrompere il test?"), QStringLiteral("Attenzione!"),
+                            ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+                            ModFinestre::Risposta::No) == ModFinestre::Risposta::Si)
+        close();
+}
+
+void frmMain::Tasti() {
+    frmTasti f(this);
+    ModFinestre::EseguiDialogo(f);
 }
 
 void frmMain::Completato() {
@@ -302,6 +324,26 @@ bool frmMain::TastoGestito(int tasto, Qt::KeyboardModifiers modificatori) {
     case Qt::Key_F5:
         if (!senza || cmdLeggiBrano->isHidden()) return false;
         LeggiBrano();
+        return true;
+    // Keys beside the specified ones, for what needed the mouse.
+    case Qt::Key_F4:
+        if (!senza) return false;
+        AddRipetere();
+        return true;
+    case Qt::Key_F6:
+        if (!senza) return false;
+        MostraRispostaCorretta();
+        return true;
+    case Qt::Key_S:
+        if ((modificatori & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) != Qt::ControlModifier)
+            return false;
+        Salva();
+        return true;
+    case Qt::Key_F1:
+        Tasti();
+        return true;
+    case Qt::Key_Escape:
+        Interrompi();
         return true;
     default:
         return false;

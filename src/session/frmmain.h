@@ -54,6 +54,8 @@ private:
     void AddRipetere();
     void Salva();
     void Completato();
+    void Interrompi(); // Esc: the test ends after the user says so
+    void Tasti();      // F1
 
     void Disponi();
     void ImpostaCaratteri();

@@ -148,6 +148,11 @@ void frmMain::CreaControlli() {
     }
     picErrata->raise();
     picTop->raise();
+    cmdSalva->setToolTip(QStringLiteral("Ctrl+S"));
+    cmdRispDopo->setToolTip(QStringLiteral("F3"));
+    cmdLeggiBrano->setToolTip(QStringLiteral("F5"));
+    cmdAddRipetere->setToolTip(QStringLiteral("F4"));
+    cmdRispostaCorretta->setToolTip(QStringLiteral("F6: la risposta corretta in un messaggio"));
 
     timCountDown = new QTimer(this);
     timCountDown->setObjectName(QStringLiteral("timCountDown"));

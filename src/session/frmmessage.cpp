@@ -6,6 +6,7 @@
 #include "session/ctestincorso.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -146,4 +147,35 @@ void frmImmagineDyn::Dimensiona() {
 void frmImmagineDyn::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
     Dimensiona();
+}
+
+frmTasti::frmTasti(QWidget* genitore) : QDialog(genitore) {
+    setObjectName(QStringLiteral("frmTasti"));
+    setWindowTitle(QStringLiteral("Tasti del test"));
+    auto* griglia = new QGridLayout(this);
+    const QStringList righe[] = {
+        {QStringLiteral("A, B, C, D, E"), QStringLiteral("rispondere con quella lettera")},
+        {QStringLiteral("F3"), QStringLiteral("rispondere dopo: il quesito torna alla fine")},
+        {QStringLiteral("F4"), QStringLiteral("contrassegnare il quesito come errato, o togliere il contrassegno")},
+        {QStringLiteral("F5"), QStringLiteral("leggere il brano, la spiegazione o l'immagine")},
+        {QStringLiteral("F6"), QStringLiteral("vedere la risposta corretta")},
+        {QStringLiteral("Ctrl+S"), QStringLiteral("registrare la sessione, per riprendere il test più tardi")},
+        {QStringLiteral("Tab, Spazio"), QStringLiteral("scegliere un pulsante e premerlo")},
+        {QStringLiteral("Esc"), QStringLiteral("interrompere il test")},
+        {QStringLiteral("F1"), QStringLiteral("questo elenco")}};
+    int r = 0;
+    for (const QStringList& riga : righe) {
+        auto* tasto = new QLabel(riga[0], this);
+        QFont f = tasto->font();
+        f.setBold(true);
+        tasto->setFont(f);
+        griglia->addWidget(tasto, r, 0);
+        griglia->addWidget(new QLabel(riga[1], this), r, 1);
+        ++r;
+    }
+    auto* chiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    chiudi->setObjectName(QStringLiteral("cmdChiudi"));
+    chiudi->setDefault(true);
+    connect(chiudi, &QPushButton::clicked, this, &QDialog::accept);
+    griglia->addWidget(chiudi, r, 1, Qt::AlignRight);
 }

@@ -55,3 +55,10 @@ private:
     QLabel* picImg;
     QPushButton* cmdChiudi;
 };
+
+// The keys of the test window (F1).
+class frmTasti : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmTasti(QWidget* genitore = nullptr);
+};

@@ -1,6 +1,7 @@
 #include "frmstatistiche.h"
 
 #include "bank/cdocumento.h"
+#include "bank/cquesito.h"
 #include "bank/modencoding.h"
 #include "common/cartella.h"
 #include "common/finestre.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -31,6 +33,12 @@ struct cColonna {
 const cColonna Colonne[] = {{"Codice", 1499, "a"}, {"Argomento", 2293, "a"}, {"Testo", 8114, "a"},
                             {"N.Vis", 1323, "d"},  {"N.OK", 1323, "d"},      {"N.Err", 1323, "d"},
                             {"E", 617, ""}};
+
+// The question as the test window shows it, on one line: markup of the display left out.
+QString TestoSuUnaRiga(QString t) {
+    static const QRegularExpression pre(QStringLiteral("</?pre>"), QRegularExpression::CaseInsensitiveOption);
+    return t.remove(pre).simplified();
+}
 
 QString seiCaratteri(qint32 n) {
     return QStringLiteral("%1").arg(n, 6);
@@ -224,7 +232,7 @@ void frmStatistiche::Execute() {
         }
         auto* riga = new cRiga(
             QStringList{seiCaratteri(q->IDGazzetta), q->Argomento() ? q->Argomento()->Descrizione : QString(),
-                        TrimBlanks(DaWindows1252(ModEncoding::Decode(q->Descrizione()))),
+                        TestoSuUnaRiga(q->VisualDescrizione()),
                         seiCaratteri(r.nVisualizzate), seiCaratteri(r.nEsatte), seiCaratteri(r.nSbagliate),
                         r.bnUltimoEsito == 2 ? QStringLiteral("X") : QString()});
         for (int c : {0, 3, 4, 5})
