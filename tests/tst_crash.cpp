@@ -19,7 +19,7 @@ using namespace Aiuti;
 
 namespace {
 QByteArray banca(int quesiti) {
-    QStringList r{"AM:Uno"};
+    QStringList r{"AM:Uno", "NR:2"}; // two answers, A and B, which the helper presses in turn
     for (int c = 1; c <= quesiti; ++c)
         r << QStringLiteral("QI:%1,1,1,%2").arg(c).arg(c % 2 + 1) << "QD:domanda"
           << "R1:uno"

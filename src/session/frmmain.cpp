@@ -156,8 +156,14 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
         if (t.contains(QLatin1String("<pre>"), Qt::CaseInsensitive))
             t = senzaPre(t).replace(QLatin1String(" "), QLatin1String("      "));
         lbRisposta[i]->setText(PerEtichetta(t));
-        picBoxRisposta[i]->setVisible(!t.isEmpty()); // a bank of four answers shows four boxes
     }
+    // A box without an answer is not drawn (a bank of four answers shows four boxes); a damaged
+    // question without any answer keeps all five, so that the test can still go on.
+    bool qualcuna = false;
+    for (QLabel* l : lbRisposta)
+        qualcuna = qualcuna || !l->text().isEmpty();
+    for (int i = 0; i < 5; ++i)
+        picBoxRisposta[i]->setVisible(!qualcuna || !lbRisposta[i]->text().isEmpty());
     int punti = 99;
     for (int i = 0; i < 5; ++i)
         punti = qMin(punti, DimensioneRisposta(i));
@@ -171,7 +177,7 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
 
 void frmMain::DaiRisposta(int indice) {
     if (m_chiuso || !m_test.Corrente()) return;
-    if (lbRisposta[indice]->text().isEmpty()) return; // a box without an answer is not an answer
+    if (picBoxRisposta[indice]->isHidden()) return; // a box without an answer is not an answer
     timUI->stop();
     for (int j = 0; j < 5; ++j)
         ColoraRisposta(j, j == indice ? 2 : 0);
