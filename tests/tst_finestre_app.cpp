@@ -15,6 +15,7 @@
 #include "state/cvglobal.h"
 #include "state/modglobal.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -179,6 +180,8 @@ private slots:
     // --- start screen ---
     void firstRunDefaults() {
         auto f = schermata();
+        QCOMPARE(QAccessible::queryAccessibleInterface(figlio<QListWidget>(f, "lstArgomenti"))->text(QAccessible::Name),
+                 QString("Selezionare l'argomento:"));
         QCOMPARE(f->windowTitle(), QString("tormiquestquiz - Comune di Zuziza - 534 posti"));
         auto* argomenti = figlio<QListWidget>(f, "lstArgomenti");
         QCOMPARE(argomenti->count(), 4);

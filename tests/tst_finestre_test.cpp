@@ -12,6 +12,7 @@
 #include "state/crecordbase.h"
 #include "state/modglobal.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -282,6 +283,25 @@ private slots:
         QVERIFY(dopo->hasFocus());
         QTest::keyClick(dopo, Qt::Key_Space);
         QCOMPARE(testo(m_finestra, "lbNumero"), QString("Quesito n.2 su 5 totali - (codice 12)"));
+    }
+
+    // What a screen reader finds: each answer box a button named with its letter and text, which
+    // can be pressed; no empty label in the wrong-mark panel.
+    void screenReaderNamesAndActions() {
+        apri(-1);
+        QWidget* b = m_finestra->findChild<QWidget*>("picBoxRisposta(1)");
+        QAccessibleInterface* i = QAccessible::queryAccessibleInterface(b);
+        QVERIFY(i);
+        QCOMPARE(i->role(), QAccessible::Button);
+        QCOMPARE(i->text(QAccessible::Name), QString("Risposta B: 11 risposta 2"));
+        QVERIFY(i->actionInterface());
+        QCOMPARE(i->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        for (QLabel* l : m_finestra->findChildren<QLabel*>())
+            if (l->isVisibleTo(m_finestra)) QVERIFY2(!l->text().isEmpty(), qPrintable(l->objectName()));
+        QVERIFY(m_finestra->findChild<QLabel*>("lbDaRipetere")->isHidden());
+        i->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(gQuesiti->Item(1)->RispostaData, 2);
+        QCOMPARE(m_registro->dialoghi.size(), 1);
     }
 
     void fiveAnswersTakeKeyE() {

@@ -141,6 +141,7 @@ void frmStart::CreaControlli() {
     lbArgomenti->setObjectName(QStringLiteral("lbArgomenti"));
     lstArgomenti = controllo<QListWidget>(this, "lstArgomenti", 240, 1620, 5040, 3840);
     lbArgomenti->setBuddy(lstArgomenti);
+    lstArgomenti->setAccessibleName(QStringLiteral("Selezionare l'argomento:"));
 
     const int x = 5520, xc = 8160;
     auto* lbOrdine =
@@ -199,6 +200,8 @@ void frmStart::CreaControlli() {
     cmdStatistiche->setText(QStringLiteral("Visualizza statistiche"));
     cmdEsci = controllo<QPushButton>(this, "cmdEsci", 8145, 6045, 2505, 315);
     cmdEsci->setText(QStringLiteral("Esci"));
+    for (QPushButton* b : {cmdCarica, cmdStatistiche, cmdEsci})
+        ModFinestre::AdattaTesto(b);
 
     timRestarter = new QTimer(this);
     timRestarter->setObjectName(QStringLiteral("timRestarter"));

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -176,6 +178,14 @@ cPulsante* Pulsante(QWidget* genitore, const char* nome, const QString& testo, c
     // The window takes its keys first; Tab still reaches the button, and Space presses it.
     b->setFocusPolicy(Qt::TabFocus);
     return b;
+}
+
+void AdattaTesto(QAbstractButton* b) {
+    QFont f = b->font();
+    const int spazio = b->width() - 14; // the frame and a little air on each side
+    while (f.pointSizeF() > 6.5 && QFontMetrics(f).horizontalAdvance(b->text()) > spazio)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    b->setFont(f);
 }
 
 QString PerEtichetta(QString t) {

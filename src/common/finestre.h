@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+class QAbstractButton;
 class QDialog;
 class QFrame;
 class QLabel;
@@ -82,6 +83,11 @@ QLabel* Etichetta(QWidget* genitore, const char* nome, const QString& testo, con
                   int sinistra, int alto);
 QFrame* Pannello(QWidget* genitore, const QString& nome);
 cPulsante* Pulsante(QWidget* genitore, const char* nome, const QString& testo, const QFont& f, Colore colore);
+// A button whose caption does not fit its designed width in the font that stands in for the design's
+// takes a smaller size of the same font (not below 6.5 points), so that the caption keeps clear of
+// its edges.
+void AdattaTesto(QAbstractButton* pulsante);
+
 // A display text, whose lines end in CR LF, as a label shows it.
 QString PerEtichetta(QString t);
 

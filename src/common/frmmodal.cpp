@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 qint16 puntatoreSchermo = 0;
@@ -80,6 +82,13 @@ void frmModal::showEvent(QShowEvent* e) {
 }
 
 void frmModal::Attiva() {
+    // A window manager puts the window on screen some moments after it is shown, and the work that
+    // follows lets no event run: wait (briefly) until it is there, then paint it at once.
+    QElapsedTimer attesa;
+    attesa.start();
+    while (windowHandle() && !windowHandle()->isExposed() && attesa.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    repaint();
     QCoreApplication::processEvents();
     try {
         if (Process) Process->Execute();

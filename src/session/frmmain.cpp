@@ -4,6 +4,7 @@
 #include "bank/modvisualfix.h"
 #include "common/casuale.h"
 #include "common/finestre.h"
+#include "session/criquadrorisposta.h"
 #include "session/dialogosessione.h"
 #include "session/frmmessage.h"
 #include "session/layout.h"
@@ -40,6 +41,7 @@ QString senzaPre(QString t) {
 frmMain::frmMain(QWidget* genitore) : QWidget(genitore), m_test(gQuesiti, gRecordBase, gRecordErrors) {
     setObjectName(QStringLiteral("frmMain"));
     ModFinestre::PreparaCaratteri();
+    cRiquadroRisposta::RegistraAccessibilita();
     setAttribute(Qt::WA_DeleteOnClose);
     for (auto& c : m_colori)
         c.fill(-1);
@@ -156,6 +158,8 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
         if (t.contains(QLatin1String("<pre>"), Qt::CaseInsensitive))
             t = senzaPre(t).replace(QLatin1String(" "), QLatin1String("      "));
         lbRisposta[i]->setText(PerEtichetta(t));
+        picBoxRisposta[i]->setAccessibleName(QStringLiteral("Risposta ") + QChar(u'A' + i) + QStringLiteral(": ") +
+                                             PerEtichetta(t).simplified());
     }
     // A box without an answer is not drawn (a bank of four answers shows four boxes); a damaged
     // question without any answer keeps all five, so that the test can still go on.
@@ -202,6 +206,7 @@ void frmMain::AggiornaErrata() {
     const bool segnata = m_test.Segnato();
     lbDaRipetere->setText(segnata ? QStringLiteral("Questa domanda è contrassegnata come \"ERRATA\".")
                                   : QString());
+    lbDaRipetere->setVisible(segnata); // no empty label for a screen reader to read
     cmdAddRipetere->setText(
         segnata ? QStringLiteral("Clicca qui per rimuoverla dalla lista")
                 : QStringLiteral("Clicca qui per contrassegnare questo quesito come \"ERRATO\""));

@@ -60,6 +60,7 @@ private:
     void Disponi();
     void ImpostaCaratteri();
     int DimensioneRisposta(int i) const;
+    int AltoLettera() const; // the top of the answer letters in their side panels
     void ImpostaDimensioneRisposte(int punti);
     void PosizionaTabella();
     void ApplicaTema();

@@ -5,6 +5,7 @@
 #include "bank/cquesito.h"
 #include "bank/modvisualfix.h"
 #include "common/finestre.h"
+#include "session/criquadrorisposta.h"
 #include "session/layout.h"
 #include "state/modglobal.h"
 
@@ -129,7 +130,11 @@ void frmMain::CreaControlli() {
     const QFont risposta = Carattere(QStringLiteral("Tahoma"), 9.75, true);
     for (int i = 0; i < 5; ++i) {
         const QString n = QStringLiteral("(%1)").arg(i);
-        picBoxRisposta[i] = Pannello(this, QStringLiteral("picBoxRisposta") + n);
+        auto* riquadro = new cRiquadroRisposta(this);
+        riquadro->setObjectName(QStringLiteral("picBoxRisposta") + n);
+        riquadro->setAutoFillBackground(true);
+        connect(riquadro, &cRiquadroRisposta::Premuto, this, [this, i] { DaiRisposta(i); });
+        picBoxRisposta[i] = riquadro;
         picBoxRisposta[i]->setCursor(Qt::PointingHandCursor);
         picBoxRisposta[i]->installEventFilter(this);
         picRispSide[i] = Pannello(picBoxRisposta[i], QStringLiteral("picRispSide") + n);
@@ -137,8 +142,8 @@ void frmMain::CreaControlli() {
         lbLetter[i] = new QLabel(QString(QChar(u'A' + i)), picRispSide[i]);
         lbLetter[i]->setObjectName(QStringLiteral("lbLetter") + n);
         lbLetter[i]->setFont(lettera);
-        lbLetter[i]->move(Px(390), Px(-90));
         lbLetter[i]->adjustSize();
+        lbLetter[i]->move(Px(390), AltoLettera());
         lbRisposta[i] = new QLabel(picBoxRisposta[i]);
         lbRisposta[i]->setObjectName(QStringLiteral("lbRisposta") + n);
         lbRisposta[i]->setTextFormat(Qt::PlainText);
@@ -208,7 +213,7 @@ void frmMain::Disponi() {
         m_colori[i][3] = m_colori[0][3];
         lbRisposta[i]->setGeometry(px(d.lbRisposta[i]));
         lbLetter[i]->setText(QString(QChar(u'A' + i)));
-        if (piccolo) lbLetter[i]->move(lbLetter[i]->x(), 0);
+        if (piccolo) lbLetter[i]->move(lbLetter[i]->x(), qMax(0, AltoLettera()));
     }
     ImpostaDimensioneRisposte(punti);
 }
@@ -227,6 +232,14 @@ void frmMain::ImpostaCaratteri() {
         f.setPointSize(c.testo);
         txtDomandaParte2->setFont(f);
     }
+}
+
+int frmMain::AltoLettera() const {
+    // The design's top, unless the font that stands in for Arial Black would then put the letters'
+    // tops above the box: then just low enough to show them whole.
+    const QFontMetrics fm(lbLetter[0]->font());
+    const int cima = (lbLetter[0]->height() - fm.height()) / 2 + fm.ascent() + fm.tightBoundingRect(QStringLiteral("ABCDE")).top();
+    return qMax(Px(-90), 3 + Px(30) - cima);
 }
 
 int frmMain::DimensioneRisposta(int i) const {
@@ -332,6 +345,8 @@ void frmMain::ApplicaTema() {
         for (QLabel* l : {lbhdrVisual, lbhdrEsatte, lbnEsatte, lbhdrErrate, lbnErrate, lbHdrTempo, lbTempo})
             ColoreTesto(l, ModLayout::Scurisci(DaQt(ColoreTestoDi(l))));
         cmdRispostaCorretta->ImpostaSfondo(ModLayout::Schiarisci(cmdRispostaCorretta->Sfondo()));
+        // The white count would vanish on the light band: it takes the others' darkening, twice.
+        ColoreTesto(lbnVisual, ModLayout::Scurisci(ModLayout::Scurisci(DaQt(ColoreTestoDi(lbnVisual)))));
     }
     QPalette p = lvTabella->palette();
     p.setColor(QPalette::Base, ColoreQt(t->Color_Tab_Background));

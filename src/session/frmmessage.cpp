@@ -5,6 +5,9 @@
 #include "common/finestre.h"
 #include "session/ctestincorso.h"
 
+#include <QApplication>
+#include <algorithm>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -65,6 +68,17 @@ frmMessage::frmMessage(QWidget* MainForm, qint32 RispostaCorretta, qint32 Rispos
     lbRiga1->move(Px(540), Px(60));
     lbRiga2->adjustSize();
     lbRiga2->move(Px(90), Px(750));
+    // As wide as the fonts that stand in for the design's need: the first line with the margin it has
+    // on the left on its right too, and the caption beside the title bar's buttons.
+    const int margine = Px(540 - 390);
+    const QFont titolo = QApplication::font("QMdiSubWindowTitleBar");
+    const int larghezza = std::max({Px(2595), lbRiga1->width() + 2 * margine, lbRiga2->x() * 2 + lbRiga2->width(),
+                                QFontMetrics(titolo).horizontalAdvance(windowTitle()) + 120});
+    if (larghezza > width()) {
+        setFixedSize(larghezza, height());
+        picBand->resize(qMax(picBand->width(), larghezza + Px(390) * 2), picBand->height());
+        cmdOK->move((larghezza - cmdOK->width()) / 2, cmdOK->y());
+    }
 }
 
 void frmMessage::showEvent(QShowEvent* e) {

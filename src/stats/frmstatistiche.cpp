@@ -85,7 +85,9 @@ frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
     auto* label2 = etichetta(this, "Label2", QStringLiteral("Statistiche dell'argomento:"), 120, 210);
     cbArgomenti = new QComboBox(this);
     cbArgomenti->setObjectName(QStringLiteral("cbArgomenti"));
-    cbArgomenti->setGeometry(Px(2040), Px(150), Px(3675), Px(315));
+    // Where the font that stands in for the design's is wider, the list starts after the label.
+    const int sinistra = qMax(Px(2040), label2->x() + label2->width() + 6);
+    cbArgomenti->setGeometry(sinistra, Px(150), Px(2040 + 3675) - sinistra, Px(315));
     label2->setBuddy(cbArgomenti);
     auto* label1 = etichetta(
         this, "Label1",
@@ -150,8 +152,10 @@ frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
     QFont grassetto = cmdChiudi->font();
     grassetto.setBold(true);
     cmdChiudi->setFont(grassetto);
-    for (QPushButton* b : {cmdAzzeraRispErrate, cmdAzzera, cmdChiudi})
+    for (QPushButton* b : {cmdAzzeraRispErrate, cmdAzzera, cmdChiudi}) {
         b->setAutoDefault(false);
+        ModFinestre::AdattaTesto(b);
+    }
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject); // Esc presses it too
     connect(cmdAzzera, &QPushButton::clicked, this, [this] { Azzera(Azzeramento::Statistiche); });
     connect(cmdAzzeraRispErrate, &QPushButton::clicked, this,
