@@ -153,6 +153,13 @@ void frmMain::CreaControlli() {
     }
     picErrata->raise();
     picTop->raise();
+    // The panels named for a screen reader, as the user would call them.
+    picSide->setAccessibleName(QStringLiteral("Comandi"));
+    picStatDomanda->setAccessibleName(QStringLiteral("Statistiche del quesito"));
+    picErrata->setAccessibleName(QStringLiteral("Contrassegno"));
+    picTop->setAccessibleName(QStringLiteral("Quesito e punteggio"));
+    for (int i = 0; i < 5; ++i)
+        picRispSide[i]->setAccessibleName(QStringLiteral("Lettera ") + QChar(u'A' + i));
     cmdSalva->setToolTip(QStringLiteral("Ctrl+S"));
     cmdRispDopo->setToolTip(QStringLiteral("F3"));
     cmdLeggiBrano->setToolTip(QStringLiteral("F5"));
