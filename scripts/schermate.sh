@@ -27,32 +27,40 @@ sleep 1
 XDG_CONFIG_HOME=$lavoro/config build/bin/tormiquestquiz --cartella "$lavoro" > "$lavoro/log" 2>&1 &
 foto() { sleep "${2:-1.2}"; import -window root "$uscita/$1.png"; }
 tasto() { xdotool key --delay 120 "$@"; }
-# Clicks at a place given in twips inside the active window (15 twips a pixel at 96 dpi).
+# The window whose title matches, given the keyboard focus (with or without a window manager).
+attiva() {
+    sleep 0.5
+    finestra=$(xdotool search --onlyvisible --name "$1" 2> /dev/null | tail -1 || true)
+    [ -n "$finestra" ] && xdotool windowfocus "$finestra" 2> /dev/null || true
+}
+# Clicks at a place given in twips inside that window (15 twips a pixel at 96 dpi).
 clic() {
     local info x y
-    info=$(xwininfo -id "$(xdotool getactivewindow)")
+    info=$(xwininfo -id "$finestra")
     x=$(awk '/Absolute upper-left X/ {print $4}' <<< "$info")
     y=$(awk '/Absolute upper-left Y/ {print $4}' <<< "$info")
     xdotool mousemove $((x + $1 / 15)) $((y + $2 / 15)) click 1
 }
 
 foto 01-concorso 2
-tasto Return
+attiva "Selezione del concorso"; tasto Return
 foto 02-avvio
-clic 9397 5857; foto 03-statistiche 2
-tasto Escape; sleep 1
-clic 2760 6030                     # > INIZIA NUOVO TEST <
+attiva "tormiquestquiz - Comune"; clic 9397 5857; foto 03-statistiche 2
+attiva "Statistiche"; tasto Escape; sleep 1
+attiva "tormiquestquiz - Comune"; clic 2760 6030     # > INIZIA NUOVO TEST <
 foto 04-test 2
-tasto b; foto 05-esito
-tasto Return; sleep 0.8
-tasto F1; foto 06-aiuto; tasto Escape
-for i in $(seq 1 30); do         # a question with a passage, an explanation or a picture
-    if xdotool search --onlyvisible --name "tormiquestquiz - " > /dev/null && \
-       [ -n "$(xdotool getactivewindow getwindowname | grep -v 'Esito')" ]; then :; fi
-    tasto F5; sleep 0.6
-    nome=$(xdotool getactivewindow getwindowname)
-    case "$nome" in Spiegazione|Brano|Immagine) foto "07-$nome" 0.3; tasto Escape; break;; esac
+attiva "tormiquestquiz - Comune"; tasto b; foto 05-esito
+attiva "Esito risposta"; tasto Return; sleep 0.8
+attiva "tormiquestquiz - Comune"; tasto F1; foto 06-aiuto
+attiva "Tasti del test"; tasto Escape
+for _ in $(seq 1 30); do         # a question with a passage, an explanation or a picture
+    attiva "tormiquestquiz - Comune"; tasto F5; sleep 0.6
+    for nome in Spiegazione Brano Immagine; do
+        if xdotool search --onlyvisible --name "^$nome\$" > /dev/null 2>&1; then
+            foto "07-$nome" 0.3; attiva "^$nome\$"; tasto Escape; break 2
+        fi
+    done
     tasto F3; sleep 0.5
 done
-tasto Escape; foto 08-interrompi
+attiva "tormiquestquiz - Comune"; tasto Escape; foto 08-interrompi
 echo "screenshots in $uscita"
