@@ -2,6 +2,7 @@
 // session again and again, saying on standard output what is done, until it is killed.
 #include "state/impostazioni.h"
 #include "bank/cquesiti.h"
+#include "progress/cregistrostoria.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
 #include "common/finestre.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto* finestra = new frmMain;
+    auto* finestra = new frmMain(nullptr, std::make_shared<cRegistroStoria>());
     finestra->show();
     // The feedback window shows after the answer is in the statistics file and the log.
     ModFinestre::ImpostaOsservatore([finestra](QDialog& d) {

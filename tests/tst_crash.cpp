@@ -6,11 +6,13 @@
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
+#include "progress/cstoria.h"
 #include "session/modsessione.h"
 #include "state/modglobal.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QtEndian>
 #include <QtTest>
 #include <csignal>
@@ -77,6 +79,27 @@ private slots:
                 QVERIFY2(log.contains(QRegularExpression(QStringLiteral("\\|%1\\|[01]\\r\\n").arg(codice))),
                          qPrintable(r));
             }
+            // The history has every confirmed answer, and the autosave holds them and loads back.
+            {
+                cStoria storia(c.Percorso("tq_d.storia.db"));
+                QVERIFY2(storia.Aperta(), qPrintable(storia.Errore()));
+                QSet<qint32> registrati;
+                for (const auto& r : storia.Risposte())
+                    registrati.insert(r.codice);
+                for (const QString& r : righe)
+                    QVERIFY2(registrati.contains(r.section(' ', 1).toInt()), qPrintable(r));
+            }
+            ModGlobal::Azzera();
+            ModGlobal::gNomeFile = "tq_d.bin";
+            ImpostaCartellaProgramma(c.Percorso("."));
+            cNessunAvviso avvisi;
+            ModAvvisi::Imposta(&avvisi);
+            const auto esito = ModSessione::CaricaSessione(c.Percorso("tq_d.bin.autosave.test"), {});
+            ModAvvisi::Imposta(nullptr);
+            QVERIFY2(esito == ModSessione::Esito::Caricata, qPrintable(avvisi.testi.join('\n')));
+            QVERIFY(ModGlobal::gQuesiti->Count() == 500 - 0);
+            QVERIFY(500 - ModGlobal::gQuesiti->RisposteDate().count('0') >= righe.size());
+            ModGlobal::Azzera();
         }
     }
 

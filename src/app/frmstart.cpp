@@ -9,6 +9,12 @@
 #include "common/frmmodal.h"
 #include "common/testo.h"
 #include "compose/estrazione.h"
+#include "progress/cregistrostoria.h"
+#include "progress/modprogressi.h"
+#include "progress/modstampa.h"
+#include "progress/ripasso.h"
+#include "review/modesame.h"
+#include "review/modrevisione.h"
 #include "session/dialogosessione.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
@@ -21,6 +27,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QFrame>
 #include <QGuiApplication>
@@ -203,6 +210,27 @@ void frmStart::CreaControlli() {
     for (QPushButton* b : {cmdCarica, cmdStatistiche, cmdEsci})
         ModFinestre::AdattaTesto(b);
 
+    // Beside the specified controls: the history, the exam, the progress, printing, the daily review.
+    const struct {
+        QPushButton** pulsante;
+        const char* nome;
+        const char* testo;
+        int x;
+    } altri[] = {{&cmdRivedi, "cmdRivedi", "Rivedi i test", 240},
+                 {&cmdEsame, "cmdEsame", "Simulazione d'esame", 2865},
+                 {&cmdProgressi, "cmdProgressi", "Progressi", 5490},
+                 {&cmdStampa, "cmdStampa", "Stampa...", 8115}};
+    for (const auto& a : altri) {
+        *a.pulsante = controllo<QPushButton>(this, a.nome, a.x, 6420, 2535, 315);
+        (*a.pulsante)->setText(QString::fromUtf8(a.testo));
+        ModFinestre::AdattaTesto(*a.pulsante);
+    }
+    cmdRivediUltimo = controllo<QPushButton>(this, "cmdRivediUltimo", x, 5250, 5130, 345);
+    cmdRivediUltimo->setText(QStringLiteral("Rivedi il test appena concluso"));
+    cmdRivediUltimo->hide();
+    lbRipasso = etichetta(this, QStringLiteral("Da ripassare oggi: 0"), carattere(9, true), bianco, x, 4410);
+    lbRipasso->setObjectName(QStringLiteral("lbRipasso"));
+
     timRestarter = new QTimer(this);
     timRestarter->setObjectName(QStringLiteral("timRestarter"));
     timRestarter->setInterval(10);
@@ -211,6 +239,17 @@ void frmStart::CreaControlli() {
     connect(cmdCarica, &QPushButton::clicked, this, &frmStart::CaricaSessione);
     connect(cmdStatistiche, &QPushButton::clicked, this, &frmStart::Statistiche);
     connect(cmdEsci, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdRivedi, &QPushButton::clicked, this, [this] { Dopo(ModRevisione::Storico(this)); });
+    connect(cmdRivediUltimo, &QPushButton::clicked, this, [this] {
+        if (s_ultimoTest > 0) Dopo(ModRevisione::Rivedi(this, s_ultimoTest));
+    });
+    connect(cmdEsame, &QPushButton::clicked, this, [this] {
+        LeggiArgomento();
+        Dopo(ModEsame::Simulazione(this));
+    });
+    connect(cmdProgressi, &QPushButton::clicked, this, &frmStart::Progressi);
+    connect(cmdStampa, &QPushButton::clicked, this, &frmStart::Stampa);
+    connect(lstArgomenti, &QListWidget::currentRowChanged, this, &frmStart::AggiornaRipasso);
     connect(cbOrdine, &QComboBox::activated, this, &frmStart::AggiornaControlli);
     connect(lstArgomenti, &QListWidget::itemClicked, this, &frmStart::AggiornaControlli);
     connect(ckAbilitaTempo, &QCheckBox::toggled, picBack, &QWidget::setVisible);
@@ -238,7 +277,7 @@ void frmStart::RiempiListe() {
     cbOrdine->addItems({QStringLiteral("Casuale"), QStringLiteral("Prima le risposte errate"),
                         QStringLiteral("Prima i quesiti meno proposti"),
                         QStringLiteral("Originale come da gazzetta"),
-                        QStringLiteral("Solo le risposte errate")});
+                        QStringLiteral("Solo le risposte errate"), QStringLiteral("Ripasso del giorno")});
     cbNumero->clear();
     cbNumero->addItems({QStringLiteral("Tutti"), QStringLiteral("30"), QStringLiteral("50"),
                         QStringLiteral("80"), QStringLiteral("120"), QStringLiteral("160"),
@@ -275,6 +314,10 @@ void frmStart::PrimaAttivazione() {
     PrimaVolta = false;
     ckLowerCase->hide();
     CaricaImpostazioni();
+    AggiornaRipasso();
+    // The test that just ended, offered for review.
+    cmdRivediUltimo->setVisible(s_ultimoTest > 0);
+    RiprendiAutomatico();
 }
 
 void frmStart::CaricaImpostazioni() {
@@ -309,7 +352,7 @@ void frmStart::CaricaImpostazioni() {
     qint32 ordine = -1;
     if (!ModImpostazioni::NumeroIntero(ModImpostazioni::Leggi(QStringLiteral("Ordine"), QStringLiteral("0")),
                                        ordine) ||
-        ordine < 0 || ordine > 4)
+        ordine < 0 || ordine >= cbOrdine->count())
         ordine = -1;
     cbOrdine->setCurrentIndex(ordine);
 
@@ -363,7 +406,10 @@ void frmStart::RiavviaFinestra() {
 void frmStart::Execute() {
     ModFunzioni::ScriviLog(QStringLiteral("DOM:") + ModFunzioni::RigaImpostazioni());
     try {
-        ModFunzioni::EstraiQuesiti();
+        if (gOrdine == ModFunzioni::OrdineRipasso)
+            ModRipasso::EstraiRipasso();
+        else
+            ModFunzioni::EstraiQuesiti();
     } catch (const cErrore&) {
         // A draw that breaks off (a topic the bank does not have) is no test at all.
         gQuesiti.reset();
@@ -380,16 +426,33 @@ void frmStart::IniziaTest() {
             Attenzione, Icona::Avviso, ModFinestre::Pulsanti::SiNo, ModFinestre::Risposta::No);
         if (r != ModFinestre::Risposta::Si) return;
     }
+    if (!LeggiCampi()) return;
+    ModFunzioni::EseguiModale(this);
+    gPosizioneRipresa = -1;
+    gRisposteEsatte = 0;
+    NonSalvare = false;
+
+    if (!gQuesiti || gQuesiti->Count() == 0) {
+        ModFinestre::MsgBox(QStringLiteral("Nessun quesito trovato per i filtri impostati!"), Attenzione,
+                            Icona::Avviso);
+        RiavviaFinestra();
+        return;
+    }
+    ApriTest();
+}
+
+bool frmStart::LeggiCampi() {
+    using ModFinestre::Icona;
     const QString ore = ckAbilitaTempo->isChecked() ? TrimBlanks(txtOre->text()) : QString();
     const QString minuti = ckAbilitaTempo->isChecked() ? TrimBlanks(txtMin->text()) : QString();
     double h = 0, m = 0;
     if (!ore.isEmpty() && (!ModImpostazioni::Numero(ore, h) || qAbs(h) > 1e9)) {
         ModFinestre::MsgBox(QStringLiteral("Ore non indicate correttamente!"), Attenzione, Icona::Errore);
-        return;
+        return false;
     }
     if (!minuti.isEmpty() && (!ModImpostazioni::Numero(minuti, m) || qAbs(m) > 1e9)) {
         ModFinestre::MsgBox(QStringLiteral("Minuti non indicati correttamente!"), Attenzione, Icona::Errore);
-        return;
+        return false;
     }
     // Whole hours out of the minutes; a minute count rounds half to even only at the end.
     while (ModImpostazioni::ArrotondaPari(m) >= 60) {
@@ -407,25 +470,17 @@ void frmStart::IniziaTest() {
     gIDIniziale = 1;
     ModImpostazioni::NumeroIntero(TrimBlanks(txtNumeroIniziale->text()), gIDIniziale);
     ImpostaTemaCorrente();
-
-    ModFunzioni::EseguiModale(this);
-    gPosizioneRipresa = -1;
-    gRisposteEsatte = 0;
-    NonSalvare = false;
-
-    if (!gQuesiti || gQuesiti->Count() == 0) {
-        ModFinestre::MsgBox(QStringLiteral("Nessun quesito trovato per i filtri impostati!"), Attenzione,
-                            Icona::Avviso);
-        RiavviaFinestra();
-        return;
-    }
-    ApriTest();
+    return true;
 }
 
-void frmStart::ApriTest() {
+void frmStart::ApriTest(qint64 origine) {
     Sostituisci();
-    auto* test = new frmMain;
-    connect(test, &frmMain::Chiusa, qApp, [] {
+    const auto registro = std::make_shared<cRegistroStoria>(origine);
+    auto* test = new frmMain(nullptr, registro);
+    s_ultimoTest = 0;
+    connect(test, &frmMain::Chiusa, qApp, [registro] {
+        // The history is closed with the window; the test, when it ended, is offered for review.
+        s_ultimoTest = registro->IsConcluso() ? registro->IdTest() : 0;
         QMetaObject::invokeMethod(
             qApp, [] { Mostra(); }, Qt::QueuedConnection);
     });
@@ -437,12 +492,85 @@ void frmStart::CaricaSessione() {
     d.titolo = QStringLiteral("Selezionare la sessione da caricare");
     const QString nome = ModFinestre::DialogoFile(this, d);
     if (nome.isEmpty()) return;
+    CaricaSessioneDa(nome);
+}
+
+void frmStart::CaricaSessioneDa(const QString& nome) {
     ModSessione::cAgganci agganci;
     agganci.LeggiDescrizioneArgomento = [this] { LeggiDescrizioneArgomento(); };
     agganci.ImpostaTemaCorrente = [this] { ImpostaTemaCorrente(); };
     if (ModSessione::CaricaSessione(nome, agganci) != ModSessione::Esito::Caricata) return;
     NonSalvare = true; // the store keeps the user's own choices, not the file's
     ApriTest();
+}
+
+void frmStart::RipetiErrori(qint64 idTest) {
+    if (!ModRevisione::PreparaRipetizione(idTest)) return;
+    gPosizioneRipresa = -1;
+    gRisposteEsatte = 0;
+    NonSalvare = false;
+    ApriTest(idTest);
+}
+
+void frmStart::Dopo(const std::optional<qint64>& ripeti) {
+    if (ripeti) RipetiErrori(*ripeti);
+}
+
+void frmStart::Progressi() {
+    LeggiArgomento();
+    const std::optional<qint32> argomento = ModProgressi::Apri(this);
+    if (!argomento || *argomento < 0 || *argomento >= lstArgomenti->count()) return;
+    // A weak topic, practised wrong answers first.
+    lstArgomenti->setCurrentRow(*argomento);
+    cbOrdine->setCurrentIndex(ModFunzioni::OrdinePrimaErrate);
+    AggiornaControlli();
+    IniziaTest();
+}
+
+void frmStart::Stampa() {
+    if (!LeggiCampi()) return;
+    ImpostaTemaCorrente();
+    try {
+        if (gOrdine == ModFunzioni::OrdineRipasso)
+            ModRipasso::EstraiRipasso();
+        else
+            ModFunzioni::EstraiQuesiti();
+    } catch (const cErrore&) {
+        gQuesiti.reset();
+    }
+    if (!gQuesiti || gQuesiti->Count() == 0)
+        ModFinestre::MsgBox(QStringLiteral("Nessun quesito trovato per i filtri impostati!"), Attenzione,
+                            ModFinestre::Icona::Avviso);
+    else
+        ModStampa::StampaTest(this);
+    // The printed draw is no running test: nothing of it is kept.
+    gQuesiti.reset();
+    gDocumento.reset();
+    gRecordBase.reset();
+}
+
+void frmStart::AggiornaRipasso() {
+    const int argomento = qMax(0, lstArgomenti->currentRow());
+    lbRipasso->setText(QStringLiteral("Da ripassare oggi: %1").arg(ModRipasso::DaRipassareOggi(argomento)));
+    lbRipasso->adjustSize();
+}
+
+void frmStart::RiprendiAutomatico() {
+    const QString automatico = ModSessione::PercorsoAutomatico();
+    if (!QFileInfo::exists(automatico)) return;
+    if (ModFinestre::MsgBox(QStringLiteral("Il programma si è chiuso durante un test. Vuoi riprenderlo da dove era "
+                                           "rimasto?"),
+                            Attenzione, ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+                            ModFinestre::Risposta::Si) != ModFinestre::Risposta::Si) {
+        ModSessione::RimuoviAutomatico();
+        return;
+    }
+    std::optional<qint64> ripeti;
+    if (ModEsame::RiprendiSeEsame(this, automatico, ripeti)) {
+        Dopo(ripeti);
+        return;
+    }
+    CaricaSessioneDa(automatico);
 }
 
 void frmStart::Statistiche() {

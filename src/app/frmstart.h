@@ -3,6 +3,8 @@
 #include "common/imodalprocess.h"
 
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -50,8 +52,17 @@ private:
     void PrimaAttivazione();
     // Closes the window because another one takes its place; the program goes on.
     void Sostituisci();
-    // The test window on gQuesiti, in place of this window; a new start screen when it closes.
-    void ApriTest();
+    // The test window on gQuesiti, in place of this window; a new start screen when it closes. Its
+    // history goes to the store; `origine` is the test whose mistakes it retries.
+    void ApriTest(qint64 origine = 0);
+    void CaricaSessioneDa(const QString& percorso);
+    void RipetiErrori(qint64 idTest);
+    void Dopo(const std::optional<qint64>& ripeti); // after a review or an exam: a retry, if asked
+    bool LeggiCampi(); // the fields into the test settings; false when hours or minutes are wrong
+    void Progressi();
+    void Stampa();
+    void AggiornaRipasso();
+    void RiprendiAutomatico(); // a test the program died in, offered back
 
     bool PrimaVolta = true;
     bool NonSalvare = false;
@@ -68,4 +79,9 @@ private:
     QCheckBox *ckDontMixAnswers, *ckRecordBad, *ckLowerCase;
     QPushButton *cmdInizia, *cmdCarica, *cmdStatistiche, *cmdEsci;
     QTimer* timRestarter;
+    QPushButton *cmdRivedi, *cmdEsame, *cmdProgressi, *cmdStampa, *cmdRivediUltimo;
+    QLabel* lbRipasso;
+
+    // The last test that ended normally, in the history: offered for review. 0: none.
+    static inline qint64 s_ultimoTest = 0;
 };

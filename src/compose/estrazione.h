@@ -18,7 +18,8 @@ enum Ordine {
     OrdinePrimaErrate = 1,
     OrdineMenoProposti = 2,
     OrdineGazzetta = 3,
-    OrdineSoloErrate = 4
+    OrdineSoloErrate = 4,
+    OrdineRipasso = 5 // "Ripasso del giorno": drawn by the review schedule, not by EstraiQuesiti
 };
 
 } // namespace ModFunzioni

@@ -86,6 +86,7 @@ cRecordSpec cTestInCorso::Visualizza(bool senzaVisualizzazione) {
         }
     }
     AggiornaContatore(Posizione);
+    m_visto.start();
     return prima;
 }
 

@@ -2,6 +2,7 @@
 
 #include "state/crecordbase.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -41,6 +42,8 @@ public:
     // The record of the question on screen as it was before this view; counts the view unless
     // senzaVisualizzazione. Also moves the score line's denominator.
     cRecordSpec Visualizza(bool senzaVisualizzazione);
+    // Milliseconds since the question on screen was shown.
+    qint64 MillisecondiDallaVisualizzazione() const { return m_visto.isValid() ? m_visto.elapsed() : -1; }
     // Records answer 0..4 (A..E) for the question on screen: log line, score, statistics record.
     // True when it is right.
     bool Rispondi(int indice);
@@ -63,5 +66,6 @@ private:
 
     std::shared_ptr<cQuesiti> m_quesiti;
     std::shared_ptr<cRecordBase> m_statistiche;
+    QElapsedTimer m_visto;
     bool m_registraErrori;
 };

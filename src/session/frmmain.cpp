@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
@@ -38,7 +39,8 @@ QString senzaPre(QString t) {
 }
 } // namespace
 
-frmMain::frmMain(QWidget* genitore) : QWidget(genitore), m_test(gQuesiti, gRecordBase, gRecordErrors) {
+frmMain::frmMain(QWidget* genitore, std::shared_ptr<IOsservatoreTest> osservatore)
+    : QWidget(genitore), m_test(gQuesiti, gRecordBase, gRecordErrors), m_osservatore(std::move(osservatore)) {
     setObjectName(QStringLiteral("frmMain"));
     ModFinestre::PreparaCaratteri();
     cRiquadroRisposta::RegistraAccessibilita();
@@ -47,6 +49,7 @@ frmMain::frmMain(QWidget* genitore) : QWidget(genitore), m_test(gQuesiti, gRecor
         c.fill(-1);
     CreaControlli();
     qApp->installEventFilter(this); // the window sees keys before its controls
+    if (m_osservatore && gQuesiti) m_osservatore->Iniziato(*gQuesiti, QStringLiteral("allenamento"));
     Load();
 }
 
@@ -187,6 +190,8 @@ void frmMain::DaiRisposta(int indice) {
         ColoraRisposta(j, j == indice ? 2 : 0);
     m_test.Rispondi(indice);
     const auto q = m_test.Corrente();
+    Osserva(q->RispostaData == q->RispostaCorretta ? QStringLiteral("esatta") : QStringLiteral("errata"));
+    ModSessione::SalvaAutomatico(m_test.Posizione); // a killed program loses no confirmed answer
     frmMessage esito(this, q->RispostaCorretta, q->RispostaData);
     ModFinestre::EseguiDialogo(esito);
     ProssimoQuesito(false);
@@ -227,7 +232,9 @@ void frmMain::RispondiDopo() {
     QCoreApplication::processEvents();
     if (!vivo) return;
     m_inPausa = false;
-    if (!m_chiuso) ProssimoQuesito(false); // the window may have been closed meanwhile
+    if (m_chiuso) return; // the window may have been closed meanwhile
+    Osserva(QStringLiteral("rinviata"));
+    ProssimoQuesito(false);
 }
 
 void frmMain::LeggiBrano() {
@@ -271,6 +278,19 @@ void frmMain::Salva() {
     if (ModSessione::SalvaSessione(nome, m_test.Posizione)) emit SessioneRegistrata(nome);
 }
 
+void frmMain::Osserva(const QString& esito) {
+    const auto q = m_test.Corrente();
+    if (!m_osservatore || !q) return;
+    IOsservatoreTest::cRisposta r;
+    r.posizione = m_test.Posizione;
+    r.quesito = q;
+    r.data = q->RispostaData;
+    r.esito = esito;
+    r.millisecondi = m_test.MillisecondiDallaVisualizzazione();
+    r.ora = QDateTime::currentDateTime();
+    m_osservatore->Risposta(r);
+}
+
 void frmMain::Interrompi() {
     if (ModFinestre::MsgBox(QStringLiteral("Vuoi davvero interrompere il test?"), QStringLiteral("Attenzione!"),
                             ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
@@ -286,6 +306,12 @@ void frmMain::Tasti() {
 void frmMain::Completato() {
     if (m_completato) return;
     m_completato = true;
+    if (m_osservatore) {
+        qint32 errate = 0;
+        for (const auto& q : m_test.Quesiti())
+            errate += q->RispostaData != 0 && q->RispostaData != q->RispostaCorretta;
+        m_osservatore->Concluso(m_test.NumEsatte, errate, 0);
+    }
     timUI->stop();
     ModFinestre::MsgBox(m_test.Riepilogo(), QStringLiteral("tormiquestquiz"), ModFinestre::Icona::Avviso);
     m_chiuso = true;
@@ -294,6 +320,7 @@ void frmMain::Completato() {
 
 void frmMain::closeEvent(QCloseEvent* e) {
     m_chiuso = true;
+    ModSessione::RimuoviAutomatico(); // the test ended, or the user chose to leave it
     timUI->stop();
     timCountDown->stop();
     // The test, the bank and the statistics file go with the window.

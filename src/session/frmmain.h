@@ -1,6 +1,7 @@
 #pragma once
 
 #include "session/ctestincorso.h"
+#include "session/iosservatoretest.h"
 #include "state/ctema.h"
 
 #include <QWidget>
@@ -20,7 +21,8 @@ class cPulsante;
 class frmMain : public QWidget {
     Q_OBJECT
 public:
-    explicit frmMain(QWidget* genitore = nullptr);
+    // `osservatore`, when given, hears the test's start, every answer and its end (the history).
+    explicit frmMain(QWidget* genitore = nullptr, std::shared_ptr<IOsservatoreTest> osservatore = nullptr);
     ~frmMain() override;
 
     const cTestInCorso& Test() const { return m_test; }
@@ -68,7 +70,10 @@ private:
     int LarghezzaPixel() const;
     bool TastoGestito(int tasto, Qt::KeyboardModifiers modificatori);
 
+    void Osserva(const QString& esito); // tells the observer about the question on screen
+
     cTestInCorso m_test;
+    std::shared_ptr<IOsservatoreTest> m_osservatore;
     cContoAllaRovescia m_tempo;
     int LunghezzaTesto = 0;
     bool m_chiuso = false;

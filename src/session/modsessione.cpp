@@ -3,6 +3,7 @@
 #include "bank/cquesiti.h"
 #include "bank/lettorerighe.h"
 #include "common/avvisi.h"
+#include "common/cartella.h"
 #include "common/errore.h"
 #include "common/salvataggio.h"
 #include "common/testo.h"
@@ -137,20 +138,49 @@ ModSessione::Esito carica(cRighe& righe, const ModSessione::cAgganci& agganci) {
 
 namespace ModSessione {
 
-bool SalvaSessione(const QString& percorso, qint32 posizione) {
+namespace {
+QByteArray contenutoSessione(qint32 posizione, const QStringList& extra) {
     QString codici;
     if (gQuesiti)
         for (const auto& q : *gQuesiti)
             codici += QString::number(q->Codice) + u';';
-    const QStringList righe = {Intestazione,
-                               ModFunzioni::RigaImpostazioni(),
-                               QString::number(posizione),
-                               codici,
-                               gQuesiti ? gQuesiti->RisposteDate() : QString(),
-                               gQuesiti ? gQuesiti->RisposteCorrette() : QString()};
+    const QStringList righe = QStringList{Intestazione,
+                                          ModFunzioni::RigaImpostazioni(),
+                                          QString::number(posizione),
+                                          codici,
+                                          gQuesiti ? gQuesiti->RisposteDate() : QString(),
+                                          gQuesiti ? gQuesiti->RisposteCorrette() : QString()} +
+                              extra;
+    return AWindows1252(righe.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+}
+} // namespace
+
+QString PercorsoAutomatico() {
+    return PercorsoProgramma(gNomeFile + QStringLiteral(".autosave.test"));
+}
+
+bool SalvaAutomatico(qint32 posizione, const QStringList& extra) {
+    QString errore;
+    if (SalvaFile(PercorsoAutomatico(), contenutoSessione(posizione, extra), errore)) return true;
+    static bool detto = false;
+    if (!detto) {
+        detto = true;
+        ModAvvisi::Mostra(QStringLiteral("Il test in corso non può essere salvato automaticamente in ") +
+                              PercorsoAutomatico() + QStringLiteral(": ") + errore +
+                              QStringLiteral(". Il test prosegue; se il programma si chiude all'improvviso, "
+                                             "andrà perso."),
+                          Attenzione, IAvvisi::Icona::Avviso);
+    }
+    return false;
+}
+
+void RimuoviAutomatico() {
+    QFile::remove(PercorsoAutomatico());
+}
+
+bool SalvaSessione(const QString& percorso, qint32 posizione) {
     QString descrizione;
-    if (SalvaFile(percorso, AWindows1252(righe.join(QLatin1String("\r\n")) + QLatin1String("\r\n")), descrizione))
-        return true;
+    if (SalvaFile(percorso, contenutoSessione(posizione, {}), descrizione)) return true;
     ModAvvisi::Mostra(QStringLiteral("Errore inaspettato nella registrazione della sessione: ") +
                           descrizione + QStringLiteral("."),
                       ModAvvisi::TitoloApplicazione(), IAvvisi::Icona::Errore);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Session files: an unfinished test saved as the bank, the settings, the position, the question
@@ -14,6 +15,14 @@ inline const QString IntestazioneVecchia = QStringLiteral("__tq_dummyZUZIZA Save
 // Writes gQuesiti to the file at once or not at all: an earlier file of that name stays intact
 // until the new one is complete. Reports a failure itself and returns false.
 bool SalvaSessione(const QString& percorso, qint32 posizione);
+
+// The running test saved after every confirmed answer, so that a killed program loses no test: the
+// session format, in NAME.autosave.test beside the bank's statistics (gNomeFile + ".autosave.test").
+// Silent: a failure is told once in a run. `extra` lines follow the six of the format (an exam's state);
+// loaders of the format read six lines and pass over the rest.
+QString PercorsoAutomatico();
+bool SalvaAutomatico(qint32 posizione, const QStringList& extra = {});
+void RimuoviAutomatico();
 
 // What the start screen lends to a load.
 struct cAgganci {

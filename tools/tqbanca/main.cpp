@@ -17,7 +17,8 @@ const char Uso[] = "uso: tqbanca COMANDO ...\n"
                    "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
                    "  statistiche [--cartella DIR] --banca NOME\n"
                    "  aggiorna [--cartella DIR] --banca NOME NUOVA   sostituisce la banca, e le statistiche\n"
-                   "                                seguono i loro quesiti\n";
+                   "                                seguono i loro quesiti\n"
+                   "  storia [--cartella DIR] --banca NOME [--risposte]   i test svolti (e le risposte)\n";
 }
 
 int main(int argc, char** argv) {
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
         esito = Statistiche(argomenti);
     else if (comando == QLatin1String("aggiorna"))
         esito = Aggiorna(argomenti);
+    else if (comando == QLatin1String("storia"))
+        esito = Storia(argomenti);
     else
         Errori() << "tqbanca: comando sconosciuto \"" << comando << "\"\n" << Uso;
     // An output that did not reach its file is a failure, not a silent success.

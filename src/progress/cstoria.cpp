@@ -1,0 +1,305 @@
+#include "cstoria.h"
+
+#include "common/cartella.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+QString testoOra(const QDateTime& t) {
+    return t.isValid() ? t.toUTC().toString(Qt::ISODateWithMs) : QString();
+}
+QDateTime daTesto(const QVariant& v) {
+    if (v.isNull()) return QDateTime();
+    QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+    return t.isValid() ? t.toLocalTime() : t;
+}
+QVariant facoltativo(const std::optional<double>& v) {
+    return v ? QVariant(*v) : QVariant(QMetaType::fromType<double>());
+}
+QVariant facoltativo(const std::optional<bool>& v) {
+    return v ? QVariant(int(*v)) : QVariant(QMetaType::fromType<int>());
+}
+
+const char* const Schema1[] = {
+    "CREATE TABLE test (id INTEGER PRIMARY KEY, banca TEXT NOT NULL, inizio TEXT NOT NULL, fine TEXT,"
+    " modo TEXT NOT NULL, argomento INTEGER NOT NULL DEFAULT 0, descrizione_argomento TEXT,"
+    " ordine INTEGER, numero INTEGER, limite_minuti INTEGER, quesiti INTEGER NOT NULL DEFAULT 0,"
+    " esatte INTEGER NOT NULL DEFAULT 0, errate INTEGER NOT NULL DEFAULT 0, non_date INTEGER NOT NULL DEFAULT 0,"
+    " punteggio REAL, superato INTEGER, origine INTEGER)",
+    "CREATE TABLE quesito (test INTEGER NOT NULL REFERENCES test(id) ON DELETE CASCADE,"
+    " posizione INTEGER NOT NULL, codice INTEGER NOT NULL, chiave TEXT NOT NULL, argomento INTEGER,"
+    " corretta INTEGER, data INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (test, posizione))",
+    "CREATE TABLE risposta (id INTEGER PRIMARY KEY, test INTEGER NOT NULL REFERENCES test(id) ON DELETE CASCADE,"
+    " posizione INTEGER NOT NULL, codice INTEGER NOT NULL, chiave TEXT NOT NULL, argomento INTEGER,"
+    " data INTEGER NOT NULL, corretta INTEGER NOT NULL, esito TEXT NOT NULL, millisecondi INTEGER,"
+    " ora TEXT NOT NULL)",
+    "CREATE INDEX risposta_test ON risposta(test, id)",
+    "CREATE INDEX risposta_chiave ON risposta(chiave, ora)",
+};
+} // namespace
+
+QString cStoria::PercorsoPer(const QString& nomeBanca) {
+    return PercorsoProgramma(QFileInfo(nomeBanca).completeBaseName() + QStringLiteral(".storia.db"));
+}
+
+cStoria::cStoria(const QString& percorso) {
+    static QAtomicInteger<int> contatore;
+    m_connessione = QStringLiteral("storia-%1").arg(contatore.fetchAndAddRelaxed(1));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connessione);
+    if (!db.isValid()) {
+        Fallito(QStringLiteral("il driver SQLite di Qt non è disponibile"), db.lastError().text());
+        return;
+    }
+    db.setDatabaseName(percorso);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    if (!db.open()) {
+        Fallito(percorso, db.lastError().text());
+        return;
+    }
+    m_aperta = true;
+    if (!Esegui(QStringLiteral("PRAGMA foreign_keys = ON")) || !Migra()) {
+        m_aperta = false;
+        return;
+    }
+    // The write-ahead log makes each commit one append; a crash loses no committed answer.
+    Esegui(QStringLiteral("PRAGMA journal_mode = WAL"));
+    Esegui(QStringLiteral("PRAGMA synchronous = NORMAL"));
+}
+
+cStoria::~cStoria() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
+        if (db.isValid()) db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connessione);
+}
+
+void cStoria::Fallito(const QString& dove, const QString& errore) {
+    if (m_errore.isEmpty()) m_errore = errore.isEmpty() ? dove : dove + QStringLiteral(": ") + errore;
+}
+
+bool cStoria::Esegui(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    if (q.exec(sql)) return true;
+    Fallito(QStringLiteral("archivio dei test"), q.lastError().text());
+    return false;
+}
+
+bool cStoria::Migra() {
+    QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        Fallito(QStringLiteral("archivio dei test illeggibile"), q.lastError().text());
+        return false;
+    }
+    const int versione = q.value(0).toInt();
+    if (versione > Versione) {
+        Fallito(QStringLiteral("archivio dei test scritto da una versione più recente del programma"), QString());
+        return false;
+    }
+    if (versione == Versione) return true;
+    // Each step brings the schema from one version to the next, in one transaction.
+    if (!db.transaction()) {
+        Fallito(QStringLiteral("archivio dei test"), db.lastError().text());
+        return false;
+    }
+    bool ok = true;
+    if (versione < 1)
+        for (const char* sql : Schema1)
+            ok = ok && Esegui(QString::fromLatin1(sql));
+    ok = ok && Esegui(QStringLiteral("PRAGMA user_version = %1").arg(Versione));
+    if (!ok || !db.commit()) {
+        db.rollback();
+        Fallito(QStringLiteral("archivio dei test"), db.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+qint64 cStoria::NuovoTest(const cTest& t, const QList<cQuesito>& quesiti) {
+    if (!m_aperta) return 0;
+    QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
+    if (!db.transaction()) {
+        Fallito(QStringLiteral("archivio dei test"), db.lastError().text());
+        return 0;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO test (banca, inizio, modo, argomento, descrizione_argomento, ordine, numero, limite_minuti,"
+        " quesiti, esatte, errate, non_date, origine) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariant& v : {QVariant(t.banca), QVariant(testoOra(t.inizio)), QVariant(t.modo), QVariant(t.argomento),
+                              QVariant(t.descrizioneArgomento), QVariant(t.ordine), QVariant(t.numero),
+                              QVariant(t.limiteMinuti), QVariant(qint32(quesiti.size())), QVariant(t.esatte),
+                              QVariant(t.errate), QVariant(t.nonDate),
+                              t.origine ? QVariant(t.origine) : QVariant(QMetaType::fromType<qint64>())})
+        q.addBindValue(v);
+    bool ok = q.exec();
+    const qint64 id = q.lastInsertId().toLongLong();
+    QSqlQuery r(db);
+    r.prepare(QStringLiteral(
+        "INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta, data) VALUES (?,?,?,?,?,?,?)"));
+    for (const cQuesito& d : quesiti) {
+        if (!ok) break;
+        for (const QVariant& v : {QVariant(id), QVariant(d.posizione), QVariant(d.codice),
+                                  QVariant(QString::fromLatin1(d.chiave)), QVariant(d.argomento),
+                                  QVariant(d.corretta), QVariant(d.data)})
+            r.addBindValue(v);
+        ok = r.exec();
+    }
+    if (!ok || !db.commit()) {
+        Fallito(QStringLiteral("archivio dei test"), (ok ? db.lastError() : (q.lastError().isValid() ? q.lastError() : r.lastError())).text());
+        db.rollback();
+        return 0;
+    }
+    return id;
+}
+
+bool cStoria::Registra(const cRisposta& a, qint32 esatte, qint32 errate, qint32 nonDate) {
+    if (!m_aperta || a.test <= 0) return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
+    if (!db.transaction()) {
+        Fallito(QStringLiteral("archivio dei test"), db.lastError().text());
+        return false;
+    }
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("INSERT INTO risposta (test, posizione, codice, chiave, argomento, data, corretta, esito,"
+                             " millisecondi, ora) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariant& v : {QVariant(a.test), QVariant(a.posizione), QVariant(a.codice),
+                              QVariant(QString::fromLatin1(a.chiave)), QVariant(a.argomento), QVariant(a.data),
+                              QVariant(a.corretta), QVariant(a.esito),
+                              a.millisecondi >= 0 ? QVariant(a.millisecondi) : QVariant(QMetaType::fromType<qint64>()),
+                              QVariant(testoOra(a.ora))})
+        q.addBindValue(v);
+    bool ok = q.exec();
+    QSqlQuery d(db);
+    if (ok) {
+        d.prepare(QStringLiteral("UPDATE quesito SET data = ? WHERE test = ? AND posizione = ?"));
+        d.addBindValue(a.data);
+        d.addBindValue(a.test);
+        d.addBindValue(a.posizione);
+        ok = d.exec();
+    }
+    QSqlQuery t(db);
+    if (ok) {
+        t.prepare(QStringLiteral("UPDATE test SET esatte = ?, errate = ?, non_date = ? WHERE id = ?"));
+        for (const QVariant& v : {QVariant(esatte), QVariant(errate), QVariant(nonDate), QVariant(a.test)})
+            t.addBindValue(v);
+        ok = t.exec();
+    }
+    if (!ok || !db.commit()) {
+        Fallito(QStringLiteral("archivio dei test"), (q.lastError().isValid() ? q.lastError() : db.lastError()).text());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool cStoria::Concludi(qint64 test, const QDateTime& fine, qint32 esatte, qint32 errate, qint32 nonDate,
+                       std::optional<double> punteggio, std::optional<bool> superato) {
+    if (!m_aperta || test <= 0) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.prepare(QStringLiteral("UPDATE test SET fine = ?, esatte = ?, errate = ?, non_date = ?, punteggio = ?,"
+                             " superato = ? WHERE id = ?"));
+    for (const QVariant& v : {QVariant(testoOra(fine)), QVariant(esatte), QVariant(errate), QVariant(nonDate),
+                              facoltativo(punteggio), facoltativo(superato), QVariant(test)})
+        q.addBindValue(v);
+    if (q.exec()) return true;
+    Fallito(QStringLiteral("archivio dei test"), q.lastError().text());
+    return false;
+}
+
+namespace {
+const char* const CampiTest = "id, banca, inizio, fine, modo, argomento, descrizione_argomento, ordine, numero,"
+                              " limite_minuti, quesiti, esatte, errate, non_date, punteggio, superato, origine";
+
+cStoria::cTest leggiTest(const QSqlQuery& q) {
+    cStoria::cTest t;
+    t.id = q.value(0).toLongLong();
+    t.banca = q.value(1).toString();
+    t.inizio = daTesto(q.value(2));
+    t.fine = daTesto(q.value(3));
+    t.modo = q.value(4).toString();
+    t.argomento = q.value(5).toInt();
+    t.descrizioneArgomento = q.value(6).toString();
+    t.ordine = q.value(7).toInt();
+    t.numero = q.value(8).toInt();
+    t.limiteMinuti = q.value(9).toInt();
+    t.quesiti = q.value(10).toInt();
+    t.esatte = q.value(11).toInt();
+    t.errate = q.value(12).toInt();
+    t.nonDate = q.value(13).toInt();
+    if (!q.value(14).isNull()) t.punteggio = q.value(14).toDouble();
+    if (!q.value(15).isNull()) t.superato = q.value(15).toInt() != 0;
+    t.origine = q.value(16).toLongLong();
+    return t;
+}
+} // namespace
+
+QList<cStoria::cTest> cStoria::Test() const {
+    QList<cTest> v;
+    if (!m_aperta) return v;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM test ORDER BY inizio DESC, id DESC").arg(QLatin1String(CampiTest))))
+        return v;
+    while (q.next())
+        v << leggiTest(q);
+    return v;
+}
+
+std::optional<cStoria::cTest> cStoria::TestConId(qint64 id) const {
+    if (!m_aperta) return std::nullopt;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.prepare(QStringLiteral("SELECT %1 FROM test WHERE id = ?").arg(QLatin1String(CampiTest)));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next()) return std::nullopt;
+    return leggiTest(q);
+}
+
+QList<cStoria::cQuesito> cStoria::Quesiti(qint64 test) const {
+    QList<cQuesito> v;
+    if (!m_aperta) return v;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT posizione, codice, chiave, argomento, corretta, data FROM quesito WHERE test = ?"
+                             " ORDER BY posizione"));
+    q.addBindValue(test);
+    if (!q.exec()) return v;
+    while (q.next())
+        v << cQuesito{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toLatin1(), q.value(3).toInt(),
+                      q.value(4).toInt(), q.value(5).toInt()};
+    return v;
+}
+
+QList<cStoria::cRisposta> cStoria::Risposte(qint64 test) const {
+    QList<cRisposta> v;
+    if (!m_aperta) return v;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("SELECT test, posizione, codice, chiave, argomento, data, corretta, esito,"
+                                       " millisecondi, ora FROM risposta%1 ORDER BY ora, id")
+                            .arg(test > 0 ? QStringLiteral(" WHERE test = ?") : QString());
+    q.prepare(sql);
+    if (test > 0) q.addBindValue(test);
+    if (!q.exec()) return v;
+    while (q.next()) {
+        cRisposta r;
+        r.test = q.value(0).toLongLong();
+        r.posizione = q.value(1).toInt();
+        r.codice = q.value(2).toInt();
+        r.chiave = q.value(3).toString().toLatin1();
+        r.argomento = q.value(4).toInt();
+        r.data = q.value(5).toInt();
+        r.corretta = q.value(6).toInt();
+        r.esito = q.value(7).toString();
+        r.millisecondi = q.value(8).isNull() ? -1 : q.value(8).toLongLong();
+        r.ora = daTesto(q.value(9));
+        v << r;
+    }
+    return v;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The history of every test and answer of one bank: an SQLite database beside its statistics file
+// (tq_d.storia.db for tq_d.bin). Each answer is committed when it is recorded, so a killed program
+// loses none it had confirmed. A store that cannot be opened or written says so through Errore() and
+// every call then does nothing: it never stops a test.
+class cStoria {
+public:
+    struct cTest {
+        qint64 id = 0;
+        QString banca;
+        QDateTime inizio, fine; // fine invalid: interrupted
+        QString modo;           // "allenamento" or "esame"
+        qint32 argomento = 0;
+        QString descrizioneArgomento;
+        qint32 ordine = 0, numero = 0, limiteMinuti = 0, quesiti = 0;
+        qint32 esatte = 0, errate = 0, nonDate = 0;
+        std::optional<double> punteggio;
+        std::optional<bool> superato;
+        qint64 origine = 0; // the test whose mistakes this one retries; 0 none
+    };
+    struct cQuesito {
+        qint32 posizione = 0, codice = 0;
+        QByteArray chiave; // the question's identity across bank versions
+        qint32 argomento = 0, corretta = 0;
+        qint32 data = 0; // the answer it has now: 0 none
+    };
+    struct cRisposta {
+        qint64 test = 0;
+        qint32 posizione = 0, codice = 0;
+        QByteArray chiave;
+        qint32 argomento = 0, data = 0, corretta = 0;
+        QString esito; // "esatta", "errata", "rinviata", "non data"
+        qint64 millisecondi = -1;
+        QDateTime ora;
+    };
+
+    static constexpr int Versione = 1;
+    // The store of a bank file name: its base name followed by ".storia.db", in the program folder.
+    static QString PercorsoPer(const QString& nomeBanca);
+
+    explicit cStoria(const QString& percorso);
+    ~cStoria();
+    cStoria(const cStoria&) = delete;
+    cStoria& operator=(const cStoria&) = delete;
+
+    bool Aperta() const { return m_aperta; }
+    const QString& Errore() const { return m_errore; }
+
+    // A new test with its questions; its id, or 0 when it could not be written.
+    qint64 NuovoTest(const cTest& t, const QList<cQuesito>& quesiti);
+    // One answer, with the test's counters as they are now: one transaction.
+    bool Registra(const cRisposta& r, qint32 esatte, qint32 errate, qint32 nonDate);
+    bool Concludi(qint64 test, const QDateTime& fine, qint32 esatte, qint32 errate, qint32 nonDate,
+                  std::optional<double> punteggio = {}, std::optional<bool> superato = {});
+
+    QList<cTest> Test() const; // newest first
+    std::optional<cTest> TestConId(qint64 id) const;
+    QList<cQuesito> Quesiti(qint64 test) const;         // in test order
+    QList<cRisposta> Risposte(qint64 test = 0) const;   // a test's, or all (0), in time order
+
+private:
+    bool Esegui(const QString& sql);
+    bool Migra();
+    void Fallito(const QString& dove, const QString& errore);
+
+    QString m_connessione;
+    bool m_aperta = false;
+    QString m_errore;
+};

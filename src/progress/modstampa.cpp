@@ -1,0 +1,9 @@
+#include "modstampa.h"
+
+namespace ModStampa {
+
+bool StampaTest(QWidget*) {
+    return false;
+}
+
+} // namespace ModStampa

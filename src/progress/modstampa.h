@@ -1,0 +1,13 @@
+#pragma once
+
+class QWidget;
+class cQuesiti;
+
+// Printing on paper or to PDF.
+namespace ModStampa {
+
+// The drawn test gQuesiti as a printable sheet with its answer key: the system's print dialog where a
+// printer exists, otherwise a PDF file the user names. False when cancelled or failed (told).
+bool StampaTest(QWidget* genitore);
+
+} // namespace ModStampa

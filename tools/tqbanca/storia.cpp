@@ -1,0 +1,57 @@
+#include "comandi.h"
+
+#include "progress/cstoria.h"
+#include "state/modglobal.h"
+
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+QString ora(const QDateTime& t) {
+    return t.isValid() ? t.toString(Qt::ISODate) : QString();
+}
+QString lettera(qint32 n) {
+    return n >= 1 && n <= 5 ? QString(QChar(u'A' + n - 1)) : QStringLiteral("-");
+}
+} // namespace
+
+// The tests of the history, one tab-separated line each, oldest first; with --risposte then every
+// answer, one line each.
+int Storia(const QStringList& argomenti) {
+    cOpzioni o;
+    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {"--risposte"})) return 1;
+    if (!o.Presente("--banca") || !o.parole.isEmpty()) {
+        Errori() << "uso: tqbanca storia [--cartella DIR] --banca NOME [--risposte]\n";
+        return 1;
+    }
+    if (!ImpostaCartellaEBanca(o, false)) return 1;
+    const QString percorso = cStoria::PercorsoPer(ModGlobal::gNomeFile);
+    if (!QFileInfo::exists(percorso)) {
+        Errori() << "tqbanca: nessun test registrato: manca " << percorso << "\n";
+        return 1;
+    }
+    cStoria storia(percorso);
+    if (!storia.Aperta()) {
+        Errori() << "tqbanca: impossibile leggere " << percorso << ": " << storia.Errore() << "\n";
+        return 1;
+    }
+    QList<cStoria::cTest> test = storia.Test();
+    std::reverse(test.begin(), test.end());
+    for (const auto& t : test)
+        Esito() << QStringList{QString::number(t.id), t.banca, ora(t.inizio), ora(t.fine), t.modo,
+                               QString::number(t.argomento), QString::number(t.ordine), QString::number(t.numero),
+                               QString::number(t.limiteMinuti), QString::number(t.quesiti), QString::number(t.esatte),
+                               QString::number(t.errate), QString::number(t.nonDate),
+                               t.punteggio ? QString::number(*t.punteggio, 'f', 2) : QString(),
+                               t.superato ? (*t.superato ? QStringLiteral("sì") : QStringLiteral("no")) : QString()}
+                       .join(u'\t')
+                << "\n";
+    if (o.Presente("--risposte"))
+        for (const auto& r : storia.Risposte())
+            Esito() << QStringList{QString::number(r.test), QString::number(r.posizione), QString::number(r.codice),
+                                   QString::fromLatin1(r.chiave), lettera(r.data), lettera(r.corretta), r.esito,
+                                   r.millisecondi >= 0 ? QString::number(r.millisecondi) : QString(), ora(r.ora)}
+                           .join(u'\t')
+                    << "\n";
+    return 0;
+}
