@@ -12,4 +12,12 @@ void EstraiRipasso() {
     ModFunzioni::EstraiQuesiti();
 }
 
+QMap<QDate, qint32> Previsione(qint32) {
+    return {};
+}
+
+QMap<qint32, double> RecuperoPerArgomento() {
+    return {};
+}
+
 } // namespace ModRipasso
