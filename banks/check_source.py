@@ -59,6 +59,10 @@ def main():
                 err("AM: after the first question")
             topics.append(pay)
             continue
+        if tag == "NR":
+            if qs:
+                err("NR: after the first question")
+            continue
         if tag == "QI":
             m = re.fullmatch(r"(\d+),(\d+),(\d+),(\d+)", pay)
             if not m:
