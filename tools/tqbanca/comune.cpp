@@ -155,7 +155,7 @@ QString RigaEstratta(const cQuesito& q) {
     QString risposta = valida ? q.VisualRisposta(c) : QString();
     risposta.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
     return QStringList{QString::number(q.Codice), QString::number(q.IDGazzetta),
-                       valida ? QString(QChar(u'A' + c - 1)) : QStringLiteral("?"), QString::number(q.Difficolta),
-                       risposta}
+                       valida ? QString(QChar(u'A' + c - 1)) : QStringLiteral("?"),
+                       QString::number(q.Difficolta), risposta}
         .join(u'\t');
 }
