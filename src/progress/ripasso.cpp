@@ -235,7 +235,7 @@ QMap<qint32, double> RecuperoPerArgomento() {
 
 void EstraiRipasso(const QDate& giorno, const QList<cStoria::cRipasso>& ripassi) {
     {
-        // The specified extraction loads, shuffles and filters by topic; its own order and cut stay out.
+        // The usual extraction loads, shuffles and filters by topic; its own order and cut stay out.
         struct cRipristino {
             qint32 ordine = gOrdine, numero = gNumero;
             ~cRipristino() {

@@ -24,7 +24,7 @@ namespace ModRipasso {
 
 // The questions of that topic (0: all) whose predicted recall today is below the target retention.
 qint32 DaRipassareOggi(qint32 argomento);
-// The extraction for the order "Ripasso del giorno", in place of the specified one: gDocumento,
+// The extraction for the order "Ripasso del giorno", in place of EstraiQuesiti: gDocumento,
 // gRecordBase and gQuesiti as EstraiQuesiti leaves them.
 void EstraiRipasso();
 // Reviews falling due on each of the next `giorni` days from today (today included; what is overdue
