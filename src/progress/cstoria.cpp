@@ -4,6 +4,7 @@
 
 #include <QAtomicInteger>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,6 +18,28 @@ QDateTime daTesto(const QVariant& v) {
     if (v.isNull()) return QDateTime();
     QDateTime t = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
     return t.isValid() ? t.toLocalTime() : t;
+}
+// The form testoOra writes, read without the general parser: a history holds hundreds of thousands.
+std::optional<qint64> msDaTesto(const QString& t) {
+    const auto cifre = [&](int da, int quante) {
+        int n = 0;
+        for (int i = da; i < da + quante; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9') return -1;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    if (t.size() == 24 && t[4] == u'-' && t[7] == u'-' && t[10] == u'T' && t[13] == u':' && t[16] == u':' &&
+        t[19] == u'.' && t[23] == u'Z') {
+        const QDate d(cifre(0, 4), cifre(5, 2), cifre(8, 2));
+        const int h = cifre(11, 2), m = cifre(14, 2), sec = cifre(17, 2), ms = cifre(20, 3);
+        if (d.isValid() && h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60 && ms >= 0)
+            return (d.toJulianDay() - 2440588) * 86400000LL + ((h * 60LL + m) * 60 + sec) * 1000 + ms;
+    }
+    const QDateTime v = QDateTime::fromString(t, Qt::ISODateWithMs);
+    if (!v.isValid()) return std::nullopt;
+    return v.toMSecsSinceEpoch();
 }
 QVariant facoltativo(const std::optional<double>& v) {
     return v ? QVariant(*v) : QVariant(QMetaType::fromType<double>());
@@ -299,6 +322,33 @@ QList<cStoria::cRisposta> cStoria::Risposte(qint64 test) const {
         r.esito = q.value(7).toString();
         r.millisecondi = q.value(8).isNull() ? -1 : q.value(8).toLongLong();
         r.ora = daTesto(q.value(9));
+        v << r;
+    }
+    return v;
+}
+
+QList<cStoria::cRipasso> cStoria::Ripassi() const {
+    QList<cRipasso> v;
+    if (!m_aperta) return v;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT chiave, argomento, esito, millisecondi, ora FROM risposta"
+                               " WHERE esito IN ('esatta', 'errata') ORDER BY id")))
+        return v;
+    // One key text per question, shared by its answers.
+    QHash<QString, QByteArray> chiavi;
+    while (q.next()) {
+        const auto ora = msDaTesto(q.value(4).toString());
+        if (!ora) continue;
+        cRipasso r;
+        const QString chiave = q.value(0).toString();
+        auto c = chiavi.find(chiave);
+        if (c == chiavi.end()) c = chiavi.insert(chiave, chiave.toLatin1());
+        r.chiave = c.value();
+        r.ora = *ora;
+        r.millisecondi = q.value(3).isNull() ? -1 : q.value(3).toLongLong();
+        r.argomento = q.value(1).toInt();
+        r.esatta = q.value(2).toString() == QLatin1String("esatta");
         v << r;
     }
     return v;

@@ -41,6 +41,15 @@ public:
         QDateTime ora;
     };
 
+    // A right or wrong answer as the memory model reads it.
+    struct cRipasso {
+        QByteArray chiave;
+        qint64 ora = 0; // milliseconds since the epoch (UTC)
+        qint64 millisecondi = -1;
+        qint32 argomento = 0;
+        bool esatta = false;
+    };
+
     static constexpr int Versione = 1;
     // The store of a bank file name: its base name followed by ".storia.db", in the program folder.
     static QString PercorsoPer(const QString& nomeBanca);
@@ -64,6 +73,9 @@ public:
     std::optional<cTest> TestConId(qint64 id) const;
     QList<cQuesito> Quesiti(qint64 test) const;         // in test order
     QList<cRisposta> Risposte(qint64 test = 0) const;   // a test's, or all (0), in time order
+    // The right and wrong answers of every test, as lean as the memory model needs them, in the order
+    // they were recorded; answers without a readable time are left out.
+    QList<cRipasso> Ripassi() const;
 
 private:
     bool Esegui(const QString& sql);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/avvisi.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
@@ -37,6 +39,7 @@ int Estrai(const QStringList& argomenti);
 int Statistiche(const QStringList& argomenti);
 int Aggiorna(const QStringList& argomenti);
 int Storia(const QStringList& argomenti);
+int Ripasso(const QStringList& argomenti);
 
 // The words and "--name value" options of a command line. Read() prints a clear line on
 // standard error and returns false for an unknown option or a missing value.
@@ -66,6 +69,18 @@ QString ProblemaNumeroRisposte(QStringView carico, qint32& risposte); // an "NR:
 
 // True when both paths name one file (also through links); a file that does not exist is no other's.
 bool StessoFile(const QString& a, const QString& b);
+
+// What the windows would show in a message box goes to standard error.
+class cAvvisiSuErrori : public IAvvisi {
+public:
+    int quanti = 0;
+    void Mostra(const QString& testo, const QString& titolo, Icona) override;
+};
+
+class cQuesito;
+// A drawn question as estrai prints it: code, gazette number, letter of the correct answer,
+// difficulty and the text of the correct answer on one line, tab-separated.
+QString RigaEstratta(const cQuesito& q);
 
 // The tags whose payload the bank stores encoded.
 bool TagCodificato(QByteArrayView tag);

@@ -1,5 +1,6 @@
 #include "comandi.h"
 
+#include "bank/cquesito.h"
 #include "common/cartella.h"
 #include "common/salvataggio.h"
 #include "state/modglobal.h"
@@ -141,4 +142,20 @@ bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile) {
     if (leggibile && !ApriInLettura(file)) return false;
     ModGlobal::gNomeFile = banca;
     return true;
+}
+
+void cAvvisiSuErrori::Mostra(const QString& testo, const QString& titolo, Icona) {
+    Errori() << titolo << ": " << QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")) << "\n";
+    ++quanti;
+}
+
+QString RigaEstratta(const cQuesito& q) {
+    const qint32 c = q.RispostaCorretta;
+    const bool valida = c >= 1 && c <= 5;
+    QString risposta = valida ? q.VisualRisposta(c) : QString();
+    risposta.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    return QStringList{QString::number(q.Codice), QString::number(q.IDGazzetta),
+                       valida ? QString(QChar(u'A' + c - 1)) : QStringLiteral("?"),
+                       QString::number(q.Difficolta), risposta}
+        .join(u'\t');
 }

@@ -13,20 +13,6 @@
 
 #include <QFileInfo>
 
-namespace {
-// What the windows would show in a message box goes to standard error.
-class cAvvisiSuErrori : public IAvvisi {
-public:
-    int quanti = 0;
-    void Mostra(const QString& testo, const QString& titolo, Icona) override {
-        Errori() << titolo << ": " << QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                 << "\n";
-        ++quanti;
-    }
-};
-
-} // namespace
-
 int Estrai(const QStringList& argomenti) {
     using namespace ModGlobal;
     cOpzioni o;
@@ -64,14 +50,8 @@ int Estrai(const QStringList& argomenti) {
         return 1;
     }
     ModAvvisi::Imposta(nullptr);
-    for (const auto& q : *gQuesiti) {
-        const qint32 c = q->RispostaCorretta;
-        const bool valida = c >= 1 && c <= 5;
-        QString risposta = valida ? q->VisualRisposta(c) : QString();
-        risposta.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
-        Esito() << q->Codice << "\t" << q->IDGazzetta << "\t" << (valida ? QString(QChar(u'A' + c - 1)) : "?")
-                << "\t" << q->Difficolta << "\t" << risposta << "\n";
-    }
+    for (const auto& q : *gQuesiti)
+        Esito() << RigaEstratta(*q) << "\n";
     if (gQuesiti->Count() == 0) Errori() << "Nessun quesito trovato per i filtri impostati!\n";
     return avvisi.quanti == 0 ? 0 : 1;
 }

@@ -18,7 +18,10 @@ const char Uso[] = "uso: tqbanca COMANDO ...\n"
                    "  statistiche [--cartella DIR] --banca NOME\n"
                    "  aggiorna [--cartella DIR] --banca NOME NUOVA   sostituisce la banca, e le statistiche\n"
                    "                                seguono i loro quesiti\n"
-                   "  storia [--cartella DIR] --banca NOME [--risposte]   i test svolti (e le risposte)\n";
+                   "  storia [--cartella DIR] --banca NOME [--risposte]   i test svolti (e le risposte)\n"
+                   "  ripasso [--cartella DIR] --banca NOME [--data AAAA-MM-GG] [--numero N] [--argomento K]\n"
+                   "         [--risposte-in-ordine] [--seme S] [--stati]   il ripasso del giorno (--stati: lo\n"
+                   "                                stato di memoria di ogni quesito, ricostruito dalle risposte)\n";
 }
 
 int main(int argc, char** argv) {
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
         esito = Aggiorna(argomenti);
     else if (comando == QLatin1String("storia"))
         esito = Storia(argomenti);
+    else if (comando == QLatin1String("ripasso"))
+        esito = Ripasso(argomenti);
     else
         Errori() << "tqbanca: comando sconosciuto \"" << comando << "\"\n" << Uso;
     // An output that did not reach its file is a failure, not a silent success.
