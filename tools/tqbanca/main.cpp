@@ -6,24 +6,34 @@
 #include "common/cartella.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 namespace {
-const char Uso[] = "uso: tqbanca COMANDO ...\n"
-                   "  compila SORGENTE BANCA        scrive la banca dal sorgente UTF-8\n"
-                   "  esporta BANCA                 stampa la banca come sorgente\n"
-                   "  verifica BANCA                segnala ogni problema della banca\n"
-                   "  genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n"
-                   "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
-                   "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
-                   "  statistiche [--cartella DIR] --banca NOME\n"
-                   "  aggiorna [--cartella DIR] --banca NOME NUOVA   sostituisce la banca, e le statistiche\n"
-                   "                                seguono i loro quesiti\n"
-                   "  storia [--cartella DIR] --banca NOME [--risposte]   i test svolti (e le risposte)\n";
+const char Uso[] =
+    "uso: tqbanca COMANDO ...\n"
+    "  compila SORGENTE BANCA        scrive la banca dal sorgente UTF-8\n"
+    "  esporta BANCA                 stampa la banca come sorgente\n"
+    "  verifica BANCA                segnala ogni problema della banca\n"
+    "  genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n"
+    "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
+    "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
+    "  statistiche [--cartella DIR] --banca NOME [--csv]\n"
+    "  aggiorna [--cartella DIR] --banca NOME NUOVA   sostituisce la banca, e le statistiche\n"
+    "                                seguono i loro quesiti\n"
+    "  storia [--cartella DIR] --banca NOME [--risposte] [--csv]   i test svolti (e le risposte)\n"
+    "  stampa [--cartella DIR] --banca NOME [le opzioni di estrai] FILE.pdf   il test che estrai\n"
+    "                                estrae, da stampare, con la chiave delle risposte\n";
 }
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList argomenti = app.arguments().mid(1);
+    // Printing lays out fonts and pictures: a GUI application for that command alone, on no screen
+    // unless one is asked for.
+    const bool stampa = argc > 1 && qstrcmp(argv[1], "stampa") == 0;
+    if (stampa && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app = stampa ? std::make_unique<QGuiApplication>(argc, argv)
+                                                         : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList argomenti = app->arguments().mid(1);
     if (argomenti.isEmpty()) {
         Errori() << Uso;
         return 1;
@@ -48,6 +58,8 @@ int main(int argc, char** argv) {
         esito = Aggiorna(argomenti);
     else if (comando == QLatin1String("storia"))
         esito = Storia(argomenti);
+    else if (comando == QLatin1String("stampa"))
+        esito = Stampa(argomenti);
     else
         Errori() << "tqbanca: comando sconosciuto \"" << comando << "\"\n" << Uso;
     // An output that did not reach its file is a failure, not a silent success.
