@@ -34,8 +34,12 @@ QByteArray Csv(const cQuesiti& quesiti, cRecordBase* statistiche) {
             } catch (...) {
             }
         }
-        // The text as displayed, its lines kept: a spreadsheet cell holds them.
-        QString testo = q->VisualDescrizione().remove(pre);
+        // The text as displayed, its lines kept (a spreadsheet cell holds them), a block with its spaces.
+        const QString visuale = q->VisualDescrizione();
+        QString testo = visuale.contains(QLatin1String("</pre>"), Qt::CaseInsensitive)
+                            ? q->VisualDescrizioneSaveSpaces()
+                            : visuale;
+        testo.remove(pre);
         testo.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         righe << QStringList{QString::number(q->Codice),
                              QString::number(q->IDGazzetta),
