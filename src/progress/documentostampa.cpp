@@ -192,7 +192,7 @@ std::unique_ptr<QTextDocument> Test(const cQuesiti& quesiti, const cIntestazione
              "<p style=\"page-break-before: always;\"><b><span style=\"font-size:13pt;\">Chiave delle "
              "risposte</span></b></p><p>") +
          html(intestazione.concorso) + QStringLiteral(" - ") + html(intestazione.argomento) +
-         QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"4\">");
+         QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" width=\"95%\">");
     constexpr int Colonne = 6;
     numero = 0;
     for (const auto& q : quesiti) {

@@ -7,6 +7,7 @@
 #include "stats/esportastatistiche.h"
 #include "stats/salvaesportazione.h"
 
+#include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -146,17 +147,21 @@ QLineSeries* punti(const QString& nome, const QColor& colore, qreal dimensione =
     return s;
 }
 
+// A span of days shows dates; tests of one day show their times. A little room at both ends keeps
+// the first and last points off the edges.
 QDateTimeAxis* asseTempo(qint64 minimo, qint64 massimo) {
+    constexpr qint64 Giorno = 86400000;
     auto* a = new QDateTimeAxis;
-    a->setFormat(QStringLiteral("dd/MM/yy"));
-    a->setTitleText(QStringLiteral("Data"));
-    a->setTickCount(6);
-    // A single day still gets a span to draw on.
-    if (massimo - minimo < 86400000) {
-        minimo -= 43200000;
-        massimo += 43200000;
-    }
-    a->setRange(QDateTime::fromMSecsSinceEpoch(minimo), QDateTime::fromMSecsSinceEpoch(massimo));
+    const qint64 durata = massimo - minimo;
+    a->setFormat(durata < Giorno         ? QStringLiteral("HH:mm")
+                 : durata < 300 * Giorno ? QStringLiteral("dd/MM")
+                                         : QStringLiteral("MM/yyyy"));
+    a->setTitleText(durata < Giorno ? QStringLiteral("Ora (%1)").arg(quando(minimo).left(10))
+                                    : QStringLiteral("Data"));
+    a->setTickCount(5);
+    const qint64 margine = qMax<qint64>(durata / 20, 5 * 60000);
+    a->setRange(QDateTime::fromMSecsSinceEpoch(minimo - margine),
+                QDateTime::fromMSecsSinceEpoch(massimo + margine));
     return a;
 }
 
@@ -164,26 +169,29 @@ QValueAxis* asseValori(const QString& titolo, double minimo, double massimo) {
     auto* a = new QValueAxis;
     a->setTitleText(titolo);
     a->setRange(minimo, massimo);
-    a->setLabelFormat(QStringLiteral("%.0f"));
+    a->applyNiceNumbers();
+    a->setLabelFormat(a->max() - a->min() < 5 ? QStringLiteral("%.1f") : QStringLiteral("%.0f"));
     return a;
 }
 
-QSplitter* affianca(QWidget* sinistra, QWidget* destra) {
+QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra = 55) {
     auto* s = new QSplitter(Qt::Horizontal);
     s->addWidget(sinistra);
     s->addWidget(destra);
-    s->setStretchFactor(0, 3);
-    s->setStretchFactor(1, 2);
+    s->setStretchFactor(0, quotaSinistra);
+    s->setStretchFactor(1, 100 - quotaSinistra);
+    s->setSizes({quotaSinistra * 10, (100 - quotaSinistra) * 10}); // scaled to the window
     s->setChildrenCollapsible(false);
     return s;
 }
 
+// Widgets one above the other; charts and tables share the height, labels and buttons take theirs.
 QWidget* colonna(std::initializer_list<QWidget*> figli) {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     for (QWidget* f : figli)
-        l->addWidget(f, 1);
+        l->addWidget(f, qobject_cast<QAbstractScrollArea*>(f) ? 1 : 0);
     return w;
 }
 } // namespace
@@ -202,7 +210,7 @@ frmProgressi::frmProgressi(cProgressi progressi, QWidget* genitore)
     QSize dimensione(1000, 700);
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect libero = s->availableGeometry();
-        dimensione = dimensione.boundedTo(libero.size() * 0.96);
+        dimensione = dimensione.expandedTo(libero.size() * 0.8).boundedTo(libero.size() * 0.96);
         resize(dimensione);
         move(libero.center() - rect().center());
     } else {
@@ -277,13 +285,13 @@ QWidget* frmProgressi::SchedaPunteggio() {
     const auto& p = m_progressi.punti;
     auto* grafico = new QChart;
     grafico->setTitle(QStringLiteral("Risposte esatte per test"));
-    auto* allenamento = punti(QStringLiteral("Allenamento (% esatte)"), QColor(40, 90, 170));
+    auto* allenamento = punti(QStringLiteral("Allenamento"), QColor(40, 90, 170));
     auto* media = new QLineSeries;
     media->setName(QStringLiteral("Media mobile (%1 test)").arg(cProgressi::FinestraMedia));
     media->setPen(QPen(QColor(230, 140, 0), 2.5));
-    auto* esamiPercento = punti(QStringLiteral("Esami (% esatte)"), QColor(120, 60, 160));
-    auto* superati = punti(QStringLiteral("Esami superati (punteggio)"), QColor(0, 150, 60), 10);
-    auto* nonSuperati = punti(QStringLiteral("Esami non superati (punteggio)"), QColor(200, 30, 30), 10);
+    auto* esamiPercento = punti(QStringLiteral("Esami"), QColor(120, 60, 160));
+    auto* superati = punti(QStringLiteral("Esami superati"), QColor(0, 150, 60), 10);
+    auto* nonSuperati = punti(QStringLiteral("Esami non superati"), QColor(200, 30, 30), 10);
     QList<QPointF> va, vm, vp, vs, vn;
     double minimoPunteggio = 0, massimoPunteggio = 0;
     bool primo = true;
@@ -383,8 +391,7 @@ QWidget* frmProgressi::SchedaArgomenti() {
                          "lbArgomentiVuoto");
     const auto& a = m_progressi.argomenti;
     auto* grafico = new QChart;
-    grafico->setTitle(
-        QStringLiteral("Argomenti, dal più debole (clic su una barra: un test sull'argomento)"));
+    grafico->setTitle(QStringLiteral("Argomenti, dal più debole"));
     auto* serie = new QHorizontalBarSeries;
     auto* copertura = new QBarSet(QStringLiteral("Copertura"));
     auto* padronanza = new QBarSet(QStringLiteral("Padronanza"));
@@ -435,7 +442,7 @@ QWidget* frmProgressi::SchedaArgomenti() {
                 return percento(v.segnate);
             }
         });
-    lvArgomenti->setColumnWidth(0, qMin(lvArgomenti->columnWidth(0), 260));
+    lvArgomenti->setColumnWidth(0, qMin(lvArgomenti->columnWidth(0), 220));
     connect(lvArgomenti, &QTableView::activated, this,
             [this](const QModelIndex& i) { Scegli(m_progressi.argomenti[i.row()].codice); });
     cmdEsercita = new QPushButton(QStringLiteral("&Esercitati sull'argomento selezionato"));
@@ -455,13 +462,14 @@ QWidget* frmProgressi::SchedaArgomenti() {
     auto* note =
         new QLabel(QStringLiteral("Copertura: quesiti visti almeno una volta. Padronanza: quesiti con "
                                   "l'ultima risposta esatta. Segnate errate: quesiti con il contrassegno "
-                                  "\"ERRATO\"."));
+                                  "\"ERRATO\". Un clic su una barra, o Invio su una riga, avvia un test "
+                                  "sull'argomento con prima le risposte errate."));
     note->setWordWrap(true);
     return affianca(
         vista(grafico, "grArgomenti",
               QStringLiteral("Grafico: copertura, padronanza e risposte segnate errate per argomento; i "
                              "numeri sono nella tabella accanto")),
-        colonna({lvArgomenti, note, cmdEsercita}));
+        colonna({lvArgomenti, note, cmdEsercita}), 50);
 }
 
 QWidget* frmProgressi::SchedaTempi() {
