@@ -86,7 +86,7 @@ cProgressi cProgressi::Calcola(const cDocumento& banca, cRecordBase* statistiche
         p.punti << punto;
         percentuali << punto.percentuale;
     }
-    const QList<double> medie = MediaMobile(percentuali, FinestraMedia);
+    const QList<double> medie = MediaMobile(percentuali, FinestraMedia(percentuali.size()));
     for (qsizetype i = 0; i < p.punti.size(); ++i)
         p.punti[i].media = medie[i];
 

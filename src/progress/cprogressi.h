@@ -18,7 +18,9 @@ class cRecordBase;
 // (not annulled) questions.
 class cProgressi {
 public:
-    static constexpr int FinestraMedia = 5; // tests in the moving average
+    // Tests in the moving average: 5, or a fiftieth of them when there are many (a line over 10,000 tests
+    // averaged by 5 is as jagged as the points).
+    static int FinestraMedia(qsizetype test) { return int(qMax<qsizetype>(5, test / 50)); }
 
     struct cPunto { // one finished test
         qint64 test = 0;
@@ -26,7 +28,7 @@ public:
         bool esame = false;
         qint32 quesiti = 0, esatte = 0;
         double percentuale = 0; // right answers out of its questions, 0..100
-        double media = 0;       // moving average of percentuale up to this test
+        double media = 0;       // moving average of percentuale up to this test (FinestraMedia)
         std::optional<double> punteggio;
         std::optional<bool> superato;
     };

@@ -285,13 +285,14 @@ QWidget* frmProgressi::SchedaPunteggio() {
     const auto& p = m_progressi.punti;
     auto* grafico = new QChart;
     grafico->setTitle(QStringLiteral("Risposte esatte per test"));
-    auto* allenamento = punti(QStringLiteral("Allenamento"), QColor(40, 90, 170));
+    const qreal dimensione = p.size() > 300 ? 4 : 7; // many tests: small points that do not hide each other
+    auto* allenamento = punti(QStringLiteral("Allenamento"), QColor(40, 90, 170), dimensione);
     auto* media = new QLineSeries;
-    media->setName(QStringLiteral("Media mobile (%1 test)").arg(cProgressi::FinestraMedia));
+    media->setName(QStringLiteral("Media mobile (%1 test)").arg(cProgressi::FinestraMedia(p.size())));
     media->setPen(QPen(QColor(230, 140, 0), 2.5));
-    auto* esamiPercento = punti(QStringLiteral("Esami"), QColor(120, 60, 160));
-    auto* superati = punti(QStringLiteral("Esami superati"), QColor(0, 150, 60), 10);
-    auto* nonSuperati = punti(QStringLiteral("Esami non superati"), QColor(200, 30, 30), 10);
+    auto* esamiPercento = punti(QStringLiteral("Esami"), QColor(120, 60, 160), dimensione + 3);
+    auto* superati = punti(QStringLiteral("Esami superati"), QColor(0, 150, 60), dimensione + 3);
+    auto* nonSuperati = punti(QStringLiteral("Esami non superati"), QColor(200, 30, 30), dimensione + 3);
     QList<QPointF> va, vm, vp, vs, vn;
     double minimoPunteggio = 0, massimoPunteggio = 0;
     bool primo = true;
@@ -318,7 +319,7 @@ QWidget* frmProgressi::SchedaPunteggio() {
     auto* asseY = asseValori(QStringLiteral("% esatte"), 0, 100);
     grafico->addAxis(asseX, Qt::AlignBottom);
     grafico->addAxis(asseY, Qt::AlignLeft);
-    for (QLineSeries* s : {allenamento, esamiPercento, media}) {
+    for (QLineSeries* s : {allenamento, esamiPercento}) {
         if (s->count() == 0) {
             delete s;
             continue;
@@ -329,9 +330,10 @@ QWidget* frmProgressi::SchedaPunteggio() {
     }
     if (!primo) { // exams by their score, on an axis of their own
         const double margine = qMax(1.0, (massimoPunteggio - minimoPunteggio) * 0.1);
-        auto* asseEsame =
-            asseValori(QStringLiteral("Punteggio d'esame"), std::floor(qMin(0.0, minimoPunteggio - margine)),
-                       std::ceil(massimoPunteggio + margine));
+        // From 0, unless a score went below it (wrong answers can cost points).
+        auto* asseEsame = asseValori(QStringLiteral("Punteggio d'esame"),
+                                     minimoPunteggio < 0 ? std::floor(minimoPunteggio - margine) : 0.0,
+                                     std::ceil(massimoPunteggio + margine));
         grafico->addAxis(asseEsame, Qt::AlignRight);
         for (QLineSeries* s : {superati, nonSuperati}) {
             if (s->count() == 0) {
@@ -346,6 +348,9 @@ QWidget* frmProgressi::SchedaPunteggio() {
         delete superati;
         delete nonSuperati;
     }
+    grafico->addSeries(media); // last: the trend over the points
+    media->attachAxis(asseX);
+    media->attachAxis(asseY);
 
     const qsizetype n = p.size();
     auto* t = tabella("lvPunteggio", QStringLiteral("Punteggio dei test, dal più recente"),
@@ -512,10 +517,8 @@ QWidget* frmProgressi::SchedaTempi() {
     const auto& tempi = m_progressi.tempi;
     auto* nelTempo = new QChart;
     nelTempo->setTitle(QStringLiteral("Secondi per quesito, mediana di ogni test"));
-    auto* linea = new QLineSeries;
-    linea->setName(QStringLiteral("Secondi (mediana del test)"));
-    linea->setPointsVisible(true);
-    linea->setColor(QColor(40, 90, 170));
+    auto* linea =
+        punti(QStringLiteral("Secondi (mediana del test)"), QColor(40, 90, 170), tempi.size() > 300 ? 3 : 7);
     QList<QPointF> v;
     double massimoTempo = 1;
     for (const auto& t : tempi) {
