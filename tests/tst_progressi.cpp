@@ -465,6 +465,35 @@ private slots:
         QCOMPARE(tempi->model()->index(0, 2).data().toString(), QString("15,0"));
     }
 
+    // The review tab from the schedule's figures: reviews per day and recall per topic, in charts and tables.
+    void reviewTabWithAForecast() {
+        scriviFixture();
+        cProgressi p = cProgressi::Calcola();
+        const QDate oggi = QDate::currentDate();
+        for (int g = 0; g < 30; ++g)
+            p.previsione.insert(oggi.addDays(g), g == 0 ? 12 : g == 3 ? 4 : 0);
+        p.recupero = {{1, 0.8125}, {2, 0.5}};
+        frmProgressi f(p);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(!f.findChild<QLabel*>("lbRipassoVuoto"));
+        QVERIFY(f.findChild<QChartView*>("grPrevisione"));
+        QVERIFY(f.findChild<QChartView*>("grRecupero"));
+        auto* giorni = f.findChild<QTableView*>("lvPrevisione");
+        QCOMPARE(giorni->model()->rowCount(), 30);
+        QCOMPARE(giorni->model()->index(0, 1).data().toString(), QString("12"));
+        QCOMPARE(giorni->model()->index(3, 0).data().toString(),
+                 QLocale(QLocale::Italian).toString(oggi.addDays(3), "ddd dd/MM/yyyy"));
+        auto* recupero = f.findChild<QTableView*>("lvRecupero");
+        QCOMPARE(recupero->model()->index(0, 0).data().toString(), QString("Alfa"));
+        QCOMPARE(recupero->model()->index(0, 1).data().toString(), QString("81,3 %"));
+
+        // Forecast days without reviews and no recall known: nothing yet.
+        cProgressi zero = cProgressi::Calcola();
+        zero.previsione.insert(oggi, 0);
+        QVERIFY(zero.NessunRipasso());
+    }
+
     // A click on a topic's bar closes the window with that topic.
     void clickOnABarReturnsItsTopic() {
         scriviFixture();

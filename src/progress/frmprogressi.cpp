@@ -174,6 +174,33 @@ QValueAxis* asseValori(const QString& titolo, double minimo, double massimo) {
     return a;
 }
 
+// A series with points joins the chart on those axes; an empty one is dropped (no legend entry for nothing).
+void aggiungi(QChart* grafico, QXYSeries* serie, QAbstractAxis* x, QAbstractAxis* y) {
+    if (serie->count() == 0) {
+        delete serie;
+        return;
+    }
+    grafico->addSeries(serie);
+    serie->attachAxis(x);
+    serie->attachAxis(y);
+}
+
+// Bars of these sets over the categories (horizontal bars: categories upwards on the left), their values
+// on an axis from 0.
+void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& insiemi,
+           const QStringList& categorie, QValueAxis* valori) {
+    const bool orizzontali = qobject_cast<QHorizontalBarSeries*>(serie) != nullptr;
+    serie->append(insiemi);
+    grafico->addSeries(serie);
+    auto* asse = new QBarCategoryAxis;
+    asse->append(categorie);
+    grafico->addAxis(asse, orizzontali ? Qt::AlignLeft : Qt::AlignBottom);
+    grafico->addAxis(valori, orizzontali ? Qt::AlignBottom : Qt::AlignLeft);
+    serie->attachAxis(asse);
+    serie->attachAxis(valori);
+    if (insiemi.size() == 1) grafico->legend()->hide();
+}
+
 QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra = 55) {
     auto* s = new QSplitter(Qt::Horizontal);
     s->addWidget(sinistra);
@@ -319,15 +346,8 @@ QWidget* frmProgressi::SchedaPunteggio() {
     auto* asseY = asseValori(QStringLiteral("% esatte"), 0, 100);
     grafico->addAxis(asseX, Qt::AlignBottom);
     grafico->addAxis(asseY, Qt::AlignLeft);
-    for (QLineSeries* s : {allenamento, esamiPercento}) {
-        if (s->count() == 0) {
-            delete s;
-            continue;
-        }
-        grafico->addSeries(s);
-        s->attachAxis(asseX);
-        s->attachAxis(asseY);
-    }
+    aggiungi(grafico, allenamento, asseX, asseY);
+    aggiungi(grafico, esamiPercento, asseX, asseY);
     if (!primo) { // exams by their score, on an axis of their own
         const double margine = qMax(1.0, (massimoPunteggio - minimoPunteggio) * 0.1);
         // From 0, unless a score went below it (wrong answers can cost points).
@@ -335,22 +355,13 @@ QWidget* frmProgressi::SchedaPunteggio() {
                                      minimoPunteggio < 0 ? std::floor(minimoPunteggio - margine) : 0.0,
                                      std::ceil(massimoPunteggio + margine));
         grafico->addAxis(asseEsame, Qt::AlignRight);
-        for (QLineSeries* s : {superati, nonSuperati}) {
-            if (s->count() == 0) {
-                delete s;
-                continue;
-            }
-            grafico->addSeries(s);
-            s->attachAxis(asseX);
-            s->attachAxis(asseEsame);
-        }
+        aggiungi(grafico, superati, asseX, asseEsame);
+        aggiungi(grafico, nonSuperati, asseX, asseEsame);
     } else {
         delete superati;
         delete nonSuperati;
     }
-    grafico->addSeries(media); // last: the trend over the points
-    media->attachAxis(asseX);
-    media->attachAxis(asseY);
+    aggiungi(grafico, media, asseX, asseY); // last: the trend over the points
 
     const qsizetype n = p.size();
     auto* t = tabella("lvPunteggio", QStringLiteral("Punteggio dei test, dal più recente"),
@@ -412,15 +423,8 @@ QWidget* frmProgressi::SchedaArgomenti() {
     copertura->setColor(QColor(120, 160, 220));
     padronanza->setColor(QColor(0, 150, 60));
     segnate->setColor(QColor(200, 30, 30));
-    serie->append({copertura, padronanza, segnate});
-    grafico->addSeries(serie);
-    auto* asseY = new QBarCategoryAxis;
-    asseY->append(categorie);
-    auto* asseX = asseValori(QStringLiteral("% dei quesiti validi"), 0, 100);
-    grafico->addAxis(asseY, Qt::AlignLeft);
-    grafico->addAxis(asseX, Qt::AlignBottom);
-    serie->attachAxis(asseY);
-    serie->attachAxis(asseX);
+    barre(grafico, serie, {copertura, padronanza, segnate}, categorie,
+          asseValori(QStringLiteral("% dei quesiti validi"), 0, 100));
     const qsizetype n = a.size();
     connect(serie, &QHorizontalBarSeries::clicked, this, [this, n](int indice, QBarSet*) {
         if (indice >= 0 && indice < n) Scegli(m_progressi.argomenti[n - 1 - indice].codice);
@@ -503,16 +507,8 @@ QWidget* frmProgressi::SchedaTempi() {
         *secondi << *conTempo[i]->medianaSecondi;
         massimo = qMax(massimo, *conTempo[i]->medianaSecondi);
     }
-    serie->append(secondi);
-    perArgomento->addSeries(serie);
-    perArgomento->legend()->hide();
-    auto* asseY = new QBarCategoryAxis;
-    asseY->append(categorie);
-    auto* asseX = asseValori(QStringLiteral("secondi"), 0, std::ceil(massimo * 1.1));
-    perArgomento->addAxis(asseY, Qt::AlignLeft);
-    perArgomento->addAxis(asseX, Qt::AlignBottom);
-    serie->attachAxis(asseY);
-    serie->attachAxis(asseX);
+    barre(perArgomento, serie, {secondi}, categorie,
+          asseValori(QStringLiteral("secondi"), 0, std::ceil(massimo * 1.1)));
 
     const auto& tempi = m_progressi.tempi;
     auto* nelTempo = new QChart;
@@ -526,14 +522,12 @@ QWidget* frmProgressi::SchedaTempi() {
         massimoTempo = qMax(massimoTempo, t.medianaSecondi);
     }
     linea->replace(v);
-    nelTempo->addSeries(linea);
     nelTempo->legend()->hide();
     auto* asseT = asseTempo(tempi.first().inizio, tempi.last().inizio);
     auto* asseS = asseValori(QStringLiteral("secondi"), 0, std::ceil(massimoTempo * 1.1));
     nelTempo->addAxis(asseT, Qt::AlignBottom);
     nelTempo->addAxis(asseS, Qt::AlignLeft);
-    linea->attachAxis(asseT);
-    linea->attachAxis(asseS);
+    aggiungi(nelTempo, linea, asseT, asseS);
 
     auto* t1 = tabella("lvTempiArgomenti", QStringLiteral("Secondi per quesito, mediana per argomento"),
                        {QStringLiteral("Argomento"), QStringLiteral("Risposte cronometrate"),
@@ -576,15 +570,23 @@ QWidget* frmProgressi::SchedaRipasso() {
     QStringList giorni;
     double massimo = 1;
     for (auto i = m_progressi.previsione.cbegin(); i != m_progressi.previsione.cend(); ++i) {
-        giorni << Italiano.toString(i.key(), QStringLiteral("dd/MM"));
+        giorni << QString::number(
+            i.key().day()); // thirty bars: the day of the month fits, the table has the dates
         *quanti << i.value();
         massimo = qMax(massimo, double(i.value()));
     }
+    // Thirty days side by side leave no room for dates under the bars: the days from today, the dates in
+    // the table.
     serie->append(quanti);
     previsione->addSeries(serie);
     previsione->legend()->hide();
-    auto* asseG = new QBarCategoryAxis;
-    asseG->append(giorni);
+    auto* asseG = new QValueAxis;
+    asseG->setTitleText(QStringLiteral("giorni da oggi"));
+    asseG->setRange(-0.5, double(m_progressi.previsione.size()) - 0.5);
+    asseG->setTickType(QValueAxis::TicksDynamic);
+    asseG->setTickAnchor(0);
+    asseG->setTickInterval(5);
+    asseG->setLabelFormat(QStringLiteral("%.0f"));
     auto* asseN = asseValori(QStringLiteral("quesiti"), 0, std::ceil(massimo * 1.1));
     previsione->addAxis(asseG, Qt::AlignBottom);
     previsione->addAxis(asseN, Qt::AlignLeft);
@@ -599,7 +601,6 @@ QWidget* frmProgressi::SchedaRipasso() {
     };
     auto* recupero = new QChart;
     recupero->setTitle(QStringLiteral("Recupero previsto oggi, per argomento"));
-    auto* barre = new QHorizontalBarSeries;
     auto* quota = new QBarSet(QStringLiteral("Recupero previsto"));
     quota->setColor(QColor(0, 150, 60));
     QStringList categorie;
@@ -608,16 +609,7 @@ QWidget* frmProgressi::SchedaRipasso() {
         categorie << breve(nome(codici[i]));
         *quota << m_progressi.recupero.value(codici[i]) * 100;
     }
-    barre->append(quota);
-    recupero->addSeries(barre);
-    recupero->legend()->hide();
-    auto* asseA = new QBarCategoryAxis;
-    asseA->append(categorie);
-    auto* asseP = asseValori(QStringLiteral("%"), 0, 100);
-    recupero->addAxis(asseA, Qt::AlignLeft);
-    recupero->addAxis(asseP, Qt::AlignBottom);
-    barre->attachAxis(asseA);
-    barre->attachAxis(asseP);
+    barre(recupero, new QHorizontalBarSeries, {quota}, categorie, asseValori(QStringLiteral("%"), 0, 100));
 
     const QList<QDate> date = m_progressi.previsione.keys();
     auto* t1 = tabella("lvPrevisione", QStringLiteral("Ripassi in scadenza per giorno"),
