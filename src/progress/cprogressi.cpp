@@ -80,7 +80,8 @@ cProgressi cProgressi::Calcola(const cDocumento& banca, cRecordBase* statistiche
         punto.esame = t.esame;
         punto.quesiti = t.quesiti;
         punto.esatte = t.esatte;
-        punto.percentuale = 100.0 * t.esatte / t.quesiti;
+        punto.percentuale =
+            qBound(0.0, 100.0 * t.esatte / t.quesiti, 100.0); // a damaged row stays on the chart
         punto.punteggio = t.punteggio;
         punto.superato = t.superato;
         p.punti << punto;
