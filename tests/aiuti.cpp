@@ -48,6 +48,54 @@ QList<qint32> Codici(const cQuesiti& lista) {
     return c;
 }
 
+QList<QStringList> LeggiCsv(const QByteArray& byte, bool* bom, bool* ok) {
+    const bool conBom = byte.startsWith("\xEF\xBB\xBF");
+    if (bom) *bom = conBom;
+    if (ok) *ok = true;
+    const QString t = QString::fromUtf8(conBom ? byte.mid(3) : byte);
+    QList<QStringList> righe;
+    QStringList riga;
+    QString campo;
+    bool tra = false, citato = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (tra) {
+            if (c == u'"' && i + 1 < t.size() && t[i + 1] == u'"') {
+                campo += u'"';
+                ++i;
+            } else if (c == u'"') {
+                tra = false;
+            } else {
+                campo += c;
+            }
+        } else if (c == u'"') {
+            if (!campo.isEmpty() && ok) *ok = false; // a quote inside an unquoted field
+            tra = citato = true;
+        } else if (c == u';') {
+            riga << campo;
+            campo.clear();
+            citato = false;
+        } else if (c == u'\r' && i + 1 < t.size() && t[i + 1] == u'\n') {
+            riga << campo;
+            righe << riga;
+            riga.clear();
+            campo.clear();
+            citato = false;
+            ++i;
+        } else {
+            if (citato && ok) *ok = false; // text after a closing quote
+            campo += c;
+        }
+    }
+    if (tra && ok) *ok = false;
+    if (!campo.isEmpty() || !riga.isEmpty()) {
+        riga << campo;
+        righe << riga;
+        if (ok) *ok = false; // the last record has no CR LF
+    }
+    return righe;
+}
+
 QString Programma(const QString& nome) {
     const QByteArray bin = qgetenv("TQ_BIN");
     return (bin.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(bin)) + '/' +

@@ -33,6 +33,11 @@ private:
 // The codes of a list, in its order.
 QList<qint32> Codici(const cQuesiti& lista);
 
+// A spreadsheet table read back as a spreadsheet in an Italian locale reads it: a UTF-8 byte order
+// mark first (bom says whether there was one), ";" between fields, RFC 4180 quotes, records ended by
+// CR LF. Quoted fields keep their line breaks. ok false on a malformed quote.
+QList<QStringList> LeggiCsv(const QByteArray& byte, bool* bom = nullptr, bool* ok = nullptr);
+
 // A path to a program built beside the tests.
 QString Programma(const QString& nome);
 

@@ -202,6 +202,28 @@ private slots:
         QCOMPARE(mostrato, QString("Vuoi davvero azzerare tutte le statistiche di <h1>Titolo</h1><img src=x>?"));
     }
 
+    // "Esporta CSV..." saves the rows of the topic shown, read back as a spreadsheet reads them.
+    void exportCsvOfTheTopicShown() {
+        apri(1, "a");
+        auto* esporta = m_finestra->findChild<QPushButton*>("cmdEsportaCsv");
+        QCOMPARE(esporta->text(), QString("Esporta CSV..."));
+        QVERIFY(esporta->geometry().top() >=
+                m_finestra->findChild<QPushButton*>("cmdChiudi")->geometry().bottom());
+        m_registro->file << PercorsoProgramma("statistiche.csv");
+        QTest::mouseClick(esporta, Qt::LeftButton);
+        QCOMPARE(m_registro->richiesteFile.size(), 1);
+        QCOMPARE(m_registro->richiesteFile[0].nomeFile, QString("tq_d-statistiche.csv"));
+        QVERIFY(m_registro->richiesteFile[0].salva);
+        bool bom = false, ok = false;
+        const QList<QStringList> righe = LeggiCsv(LeggiFile(PercorsoProgramma("statistiche.csv")), &bom, &ok);
+        QVERIFY(bom && ok);
+        QCOMPARE(righe, (QList<QStringList>{{"Codice", "N. gazzetta", "Argomento", "Testo", "Visualizzazioni",
+                                             "Esatte", "Errate", "Contrassegnata errata"},
+                                            {"1", "201", "A", "Zeta domanda", "5", "1", "3", "sì"},
+                                            {"2", "202", "A", "alfa domanda", "2", "2", "0", "no"}}));
+        QVERIFY(m_registro->messaggi.isEmpty());
+    }
+
     void missingStatisticsFile() {
         QFile::remove(PercorsoProgramma("tq_d.bin.rec"));
         apri();

@@ -1,5 +1,7 @@
 #include "salvataggio.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <cerrno>
@@ -70,6 +72,17 @@ bool ConfermaSalvataggio(QSaveFile& file, QString& errore) {
 }
 
 bool SalvaFile(const QString& percorso, QByteArrayView contenuto, QString& errore) {
+    // A device or a pipe is written in place: the rename that makes a save atomic would put a
+    // plain file where /dev/full or /dev/stdout was (for a user allowed to write there).
+    const QFileInfo esistente(percorso);
+    if (esistente.exists() && !esistente.isFile() && !esistente.isDir()) {
+        QFile diretto(percorso);
+        if (!diretto.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            errore = InItaliano(diretto.errorString());
+            return false;
+        }
+        return ScriviTutto(diretto, contenuto, errore);
+    }
     QSaveFile file(percorso);
     if (!file.open(QIODevice::WriteOnly)) {
         errore = InItaliano(file.errorString());

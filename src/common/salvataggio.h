@@ -20,5 +20,6 @@ bool ScriviTutto(QIODevice& dispositivo, QByteArrayView dati, QString& errore);
 // the new one. Every write before it must have gone through ScriviTutto.
 bool ConfermaSalvataggio(QSaveFile& file, QString& errore);
 
-// The whole file at once or not at all; an earlier file of that name stays intact on failure.
+// The whole file at once or not at all; an earlier file of that name stays intact on failure. A
+// device or a pipe is written in place (every byte checked), never replaced by a file.
 bool SalvaFile(const QString& percorso, QByteArrayView contenuto, QString& errore);

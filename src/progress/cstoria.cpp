@@ -353,3 +353,115 @@ QList<cStoria::cRipasso> cStoria::Ripassi() const {
     }
     return v;
 }
+
+QList<cStoria::cRiassunto> cStoria::Riassunti() const {
+    QList<cRiassunto> v;
+    if (!m_aperta) return v;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    // The start as milliseconds worked out by SQLite: parsing 10,000 texts costs more than the query.
+    if (!q.exec(
+            QStringLiteral("SELECT id, CAST(round((julianday(inizio) - 2440587.5) * 86400000) AS INTEGER),"
+                           " fine IS NOT NULL, modo = 'esame', quesiti, esatte, punteggio, superato FROM test"
+                           " ORDER BY inizio, id")))
+        return v;
+    while (q.next()) {
+        cRiassunto r;
+        r.id = q.value(0).toLongLong();
+        r.inizio = q.value(1).toLongLong();
+        r.concluso = q.value(2).toBool();
+        r.esame = q.value(3).toBool();
+        r.quesiti = q.value(4).toInt();
+        r.esatte = q.value(5).toInt();
+        if (!q.value(6).isNull()) r.punteggio = q.value(6).toDouble();
+        if (!q.value(7).isNull()) r.superato = q.value(7).toInt() != 0;
+        v << r;
+    }
+    return v;
+}
+
+QPair<qint64, qint64> cStoria::IdRisposte() const {
+    if (!m_aperta) return {0, 0};
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    if (!q.exec(QStringLiteral("SELECT min(id), max(id) FROM risposta")) || !q.next()) return {0, 0};
+    return {q.value(0).toLongLong(), q.value(1).toLongLong()};
+}
+
+QHash<QByteArray, cStoria::Ultimo> cStoria::UltimiEsiti() const {
+    QHash<QByteArray, Ultimo> v;
+    if (!m_aperta) return v;
+    QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // The latest row of each key comes from the key index alone; only a key whose latest row is a
+    // put-off is looked up again for its latest right-or-wrong answer.
+    if (!q.exec(QStringLiteral(
+            "SELECT r.chiave, r.esito FROM risposta r JOIN (SELECT max(id) AS ultima FROM risposta"
+            " GROUP BY chiave) m ON r.id = m.ultima")))
+        return v;
+    QList<QByteArray> daCercare;
+    while (q.next()) {
+        const QByteArray chiave = q.value(0).toString().toLatin1();
+        const QString esito = q.value(1).toString();
+        const Ultimo u = esito == QLatin1String("esatta")   ? Ultimo::Esatta
+                         : esito == QLatin1String("errata") ? Ultimo::Errata
+                                                            : Ultimo::SoloRinviata;
+        v.insert(chiave, u);
+        if (u == Ultimo::SoloRinviata) daCercare << chiave;
+    }
+    QSqlQuery c(db);
+    c.prepare(QStringLiteral("SELECT esito FROM risposta WHERE chiave = ? AND esito IN ('esatta', 'errata')"
+                             " ORDER BY id DESC LIMIT 1"));
+    for (const QByteArray& chiave : daCercare) {
+        c.addBindValue(QString::fromLatin1(chiave));
+        if (c.exec() && c.next())
+            v.insert(chiave,
+                     c.value(0).toString() == QLatin1String("esatta") ? Ultimo::Esatta : Ultimo::Errata);
+    }
+    return v;
+}
+
+namespace {
+// The whole numbers of a comma-separated text.
+QList<qint64> numeri(const QString& testo) {
+    QList<qint64> v;
+    qint64 n = 0;
+    bool negativo = false, cifre = false;
+    for (qsizetype i = 0; i <= testo.size(); ++i) {
+        const char16_t c = i < testo.size() ? testo[i].unicode() : u',';
+        if (c >= u'0' && c <= u'9') {
+            n = n * 10 + (c - u'0');
+            cifre = true;
+        } else if (c == u'-') {
+            negativo = true;
+        } else if (c == u',') {
+            if (cifre) v << (negativo ? -n : n);
+            n = 0;
+            negativo = cifre = false;
+        }
+    }
+    return v;
+}
+} // namespace
+
+QList<cStoria::cTempo> cStoria::Tempi(qint64 primo, qint64 ultimo) const {
+    QList<cTempo> v;
+    if (!m_aperta) return v;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    // Each column of every answer in one text: 300,000 rows one by one cost more than the query. The
+    // three lists come from one pass over the same rows, so they line up.
+    q.prepare(QStringLiteral("SELECT group_concat(test), group_concat(argomento), group_concat(millisecondi)"
+                             " FROM risposta WHERE id BETWEEN ? AND ? AND esito IN ('esatta', 'errata')"
+                             " AND millisecondi >= 0 AND argomento IS NOT NULL"));
+    q.addBindValue(primo);
+    q.addBindValue(ultimo);
+    if (!q.exec() || !q.next()) return v;
+    const QList<qint64> test = numeri(q.value(0).toString()), argomento = numeri(q.value(1).toString()),
+                        millisecondi = numeri(q.value(2).toString());
+    if (test.size() != argomento.size() || test.size() != millisecondi.size()) return v;
+    v.reserve(test.size());
+    for (qsizetype i = 0; i < test.size(); ++i)
+        v << cTempo{test[i], qint32(argomento[i]), millisecondi[i]};
+    return v;
+}

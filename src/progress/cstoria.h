@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
+#include <limits>
 #include <optional>
 
 // The history of every test and answer of one bank: an SQLite database beside its statistics file
@@ -76,6 +79,29 @@ public:
     // The right and wrong answers of every test, as lean as the memory model needs them, in the order
     // they were recorded; answers without a readable time are left out.
     QList<cRipasso> Ripassi() const;
+
+    // For the progress figures, what they need of each test instead of whole records.
+    struct cRiassunto {
+        qint64 id = 0;
+        qint64 inizio = 0; // milliseconds since 1970 (UTC)
+        bool concluso = false, esame = false;
+        qint32 quesiti = 0, esatte = 0;
+        std::optional<double> punteggio;
+        std::optional<bool> superato;
+    };
+    QList<cRiassunto> Riassunti() const; // oldest first
+    enum class Ultimo { SoloRinviata = 0, Esatta = 1, Errata = 2 };
+    // Every question key with an answer or a put-off: how its last right-or-wrong answer went.
+    QHash<QByteArray, Ultimo> UltimiEsiti() const;
+    struct cTempo {
+        qint64 test = 0;
+        qint32 argomento = 0;
+        qint64 millisecondi = 0;
+    };
+    // The timed right-or-wrong answers, in the order they were recorded; those with ids from primo to
+    // ultimo, so that two connections can share a long history.
+    QList<cTempo> Tempi(qint64 primo = 0, qint64 ultimo = std::numeric_limits<qint64>::max()) const;
+    QPair<qint64, qint64> IdRisposte() const; // the lowest and highest answer id; 0 and 0 for none
 
 private:
     bool Esegui(const QString& sql);

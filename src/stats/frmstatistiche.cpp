@@ -6,17 +6,21 @@
 #include "common/cartella.h"
 #include "common/finestre.h"
 #include "common/frmmodal.h"
+#include "common/salvataggio.h"
 #include "common/testo.h"
 #include "common/testo1252.h"
 #include "state/crecordbase.h"
 #include "state/modglobal.h"
+#include "stats/esportastatistiche.h"
+#include "stats/salvaesportazione.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
@@ -80,7 +84,8 @@ frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
     setWindowTitle(QStringLiteral("Statistiche"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(Px(10020), Px(6990));
+    // One row below the designed window holds the export.
+    setFixedSize(Px(10020), Px(6990 + 480));
 
     auto* label2 = etichetta(this, "Label2", QStringLiteral("Statistiche dell'argomento:"), 120, 210);
     cbArgomenti = new QComboBox(this);
@@ -152,12 +157,18 @@ frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
     QFont grassetto = cmdChiudi->font();
     grassetto.setBold(true);
     cmdChiudi->setFont(grassetto);
-    for (QPushButton* b : {cmdAzzeraRispErrate, cmdAzzera, cmdChiudi}) {
+    cmdEsportaCsv = new QPushButton(QStringLiteral("Esporta CSV..."), this);
+    cmdEsportaCsv->setObjectName(QStringLiteral("cmdEsportaCsv"));
+    cmdEsportaCsv->setGeometry(Px(8280), Px(6960), Px(1635), Px(435));
+    cmdEsportaCsv->setToolTip(QStringLiteral("Salva le righe dell'elenco in un file per il foglio di calcolo "
+                                             "(separatore \";\", UTF-8)"));
+    for (QPushButton* b : {cmdAzzeraRispErrate, cmdAzzera, cmdChiudi, cmdEsportaCsv}) {
         b->setAutoDefault(false);
         ModFinestre::AdattaTesto(b);
     }
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject); // Esc presses it too
     connect(cmdAzzera, &QPushButton::clicked, this, [this] { Azzera(Azzeramento::Statistiche); });
+    connect(cmdEsportaCsv, &QPushButton::clicked, this, &frmStatistiche::EsportaCsv);
     connect(cmdAzzeraRispErrate, &QPushButton::clicked, this,
             [this] { Azzera(Azzeramento::RisposteErrate); });
     connect(cbArgomenti, &QComboBox::activated, this, [this](int indice) {
@@ -247,6 +258,16 @@ void frmStatistiche::Execute() {
     lvDomande->addTopLevelItems(righe);
     if (m_ordinata) ordina(lvDomande, m_colonnaOrdine, m_verso);
     lvDomande->setUpdatesEnabled(true);
+}
+
+void frmStatistiche::EsportaCsv() {
+    if (!m_quesiti) return;
+    ModEsportazione::Salva(
+        this, QStringLiteral("Esporta le statistiche"), QStringLiteral("File CSV"), QStringLiteral("csv"),
+        QFileInfo(gNomeFile).completeBaseName() + QStringLiteral("-statistiche.csv"),
+        [this](const QString& percorso, QString& errore) {
+            return SalvaFile(percorso, ModEsportaStatistiche::Csv(*m_quesiti, m_statistiche.get()), errore);
+        });
 }
 
 void frmStatistiche::ClicColonna(int colonna) {

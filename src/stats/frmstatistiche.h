@@ -28,6 +28,8 @@ public:
     enum class Azzeramento { Statistiche, RisposteErrate };
     void Azzera(Azzeramento tipo);
     void ClicColonna(int colonna);
+    // The rows of the topic shown, to a spreadsheet file the user names.
+    void EsportaCsv();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -48,5 +50,5 @@ private:
 
     QComboBox* cbArgomenti;
     QTreeWidget* lvDomande;
-    QPushButton *cmdAzzeraRispErrate, *cmdAzzera, *cmdChiudi;
+    QPushButton *cmdAzzeraRispErrate, *cmdAzzera, *cmdChiudi, *cmdEsportaCsv;
 };

@@ -1,6 +1,7 @@
 #include "comandi.h"
 
 #include "bank/aggiornamento.h"
+#include "bank/cdocumento.h"
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
@@ -8,32 +9,37 @@
 #include "common/errore.h"
 #include "common/salvataggio.h"
 #include "compose/estrazione.h"
+#include "progress/documentostampa.h"
 #include "state/crecordbase.h"
 #include "state/modglobal.h"
+#include "stats/esportastatistiche.h"
 
+#include <QDate>
 #include <QFileInfo>
+#include <QTextDocument>
 
-int Estrai(const QStringList& argomenti) {
+namespace {
+// The draw of estrai and stampa: reads the options, sets the globals and draws gQuesiti as the start
+// screen does. False, told on standard error, when it cannot; `avvisi` counts what a window would show.
+bool estrazione(const QStringList& argomenti, const char* uso, qsizetype parole, cOpzioni& o,
+                cAvvisiSuErrori& avvisi) {
     using namespace ModGlobal;
-    cOpzioni o;
     if (!o.Leggi(argomenti,
                  {"--cartella", "--banca", "--argomento", "--ordine", "--numero", "--iniziale", "--seme"},
                  {"--risposte-in-ordine"}))
-        return 1;
+        return false;
     qint64 argomento, ordine, numero, iniziale, seme;
     if (!o.Intero("--argomento", 0, INT32_MIN, INT32_MAX, argomento) ||
         !o.Intero("--ordine", 0, INT32_MIN, INT32_MAX, ordine) ||
         !o.Intero("--numero", 0, INT32_MIN, INT32_MAX, numero) ||
         !o.Intero("--iniziale", 1, INT32_MIN, INT32_MAX, iniziale) ||
         !o.Intero("--seme", 0, 0, 0xFFFFFFFFll, seme))
-        return 1;
-    if (!o.Presente("--banca") || !o.parole.isEmpty()) {
-        Errori()
-            << "uso: tqbanca estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N] "
-               "[--iniziale G] [--risposte-in-ordine] [--seme S]\n";
-        return 1;
+        return false;
+    if (!o.Presente("--banca") || o.parole.size() != parole) {
+        Errori() << uso;
+        return false;
     }
-    if (!ImpostaCartellaEBanca(o)) return 1;
+    if (!ImpostaCartellaEBanca(o)) return false;
     if (o.Presente("--seme")) ModCasuale::FissaSeme(quint32(seme));
     gIDArgomento = qint32(argomento);
     gOrdine = qint32(ordine);
@@ -41,33 +47,89 @@ int Estrai(const QStringList& argomenti) {
     gIDIniziale = qint32(iniziale);
     gDontMixAnswers = o.Presente("--risposte-in-ordine");
 
-    cAvvisiSuErrori avvisi;
     ModAvvisi::Imposta(&avvisi);
     try {
         ModFunzioni::EstraiQuesiti();
     } catch (const cErrore& e) {
+        ModAvvisi::Imposta(nullptr);
         Errori() << "tqbanca: estrazione interrotta: " << e.Descrizione() << "\n";
-        return 1;
+        return false;
     }
     ModAvvisi::Imposta(nullptr);
+    return true;
+}
+} // namespace
+
+int Estrai(const QStringList& argomenti) {
+    using namespace ModGlobal;
+    cOpzioni o;
+    cAvvisiSuErrori avvisi;
+    if (!estrazione(
+            argomenti,
+            "uso: tqbanca estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N] "
+            "[--iniziale G] [--risposte-in-ordine] [--seme S]\n",
+            0, o, avvisi))
+        return 1;
     for (const auto& q : *gQuesiti)
         Esito() << RigaEstratta(*q) << "\n";
     if (gQuesiti->Count() == 0) Errori() << "Nessun quesito trovato per i filtri impostati!\n";
     return avvisi.quanti == 0 ? 0 : 1;
 }
 
+// The test estrai draws with the same options, as a printable PDF with its answer key.
+int Stampa(const QStringList& argomenti) {
+    using namespace ModGlobal;
+    cOpzioni o;
+    cAvvisiSuErrori avvisi;
+    if (!estrazione(
+            argomenti,
+            "uso: tqbanca stampa [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N] "
+            "[--iniziale G] [--risposte-in-ordine] [--seme S] FILE.pdf\n",
+            1, o, avvisi))
+        return 1;
+    if (avvisi.quanti > 0) return 1;
+    if (gQuesiti->Count() == 0) {
+        Errori() << "Nessun quesito trovato per i filtri impostati!\n";
+        return 1;
+    }
+    ModDocumentoStampa::cIntestazione intestazione;
+    intestazione.concorso = TitoloEdizione;
+    const auto argomento = gDocumento ? gDocumento->Argomenti()->SafeItem(gIDArgomento) : nullptr;
+    intestazione.argomento = argomento ? argomento->Descrizione : QStringLiteral("TUTTI GLI ARGOMENTI");
+    intestazione.data = QDate::currentDate();
+    const auto documento = ModDocumentoStampa::Test(*gQuesiti, intestazione);
+    QString errore;
+    if (!ModDocumentoStampa::ScriviPdf(*documento, o.parole[0], errore)) {
+        Errori() << "tqbanca: impossibile scrivere " << o.parole[0] << ": " << errore << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 int Statistiche(const QStringList& argomenti) {
     cOpzioni o;
-    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {})) return 1;
+    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {"--csv"})) return 1;
     if (!o.Presente("--banca") || !o.parole.isEmpty()) {
-        Errori() << "uso: tqbanca statistiche [--cartella DIR] --banca NOME\n";
+        Errori() << "uso: tqbanca statistiche [--cartella DIR] --banca NOME [--csv]\n";
         return 1;
+    }
+    if (o.Presente("--csv")) { // the questions' texts beside their records: the bank is read too
+        if (!ImpostaCartellaEBanca(o)) return 1;
+        QByteArray csv;
+        QString errore;
+        if (!ModEsportaStatistiche::CsvBanca(csv, errore)) {
+            Errori() << "tqbanca: " << errore << "\n";
+            return 1;
+        }
+        Esito() << csv;
+        return 0;
     }
     if (!ImpostaCartellaEBanca(o, false)) return 1; // the statistics alone are read
     const QString percorso = PercorsoProgramma(ModGlobal::NomeFileRecordBase());
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly)) {
-        Errori() << "tqbanca: impossibile leggere " << percorso << ": " << InItaliano(file.errorString()) << "\n";
+        Errori() << "tqbanca: impossibile leggere " << percorso << ": " << InItaliano(file.errorString())
+                 << "\n";
         return 1;
     }
     qint32 numero = 0;

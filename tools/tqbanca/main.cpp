@@ -6,27 +6,37 @@
 #include "common/cartella.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 
 namespace {
-const char Uso[] = "uso: tqbanca COMANDO ...\n"
-                   "  compila SORGENTE BANCA        scrive la banca dal sorgente UTF-8\n"
-                   "  esporta BANCA                 stampa la banca come sorgente\n"
-                   "  verifica BANCA                segnala ogni problema della banca\n"
-                   "  genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n"
-                   "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
-                   "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
-                   "  statistiche [--cartella DIR] --banca NOME\n"
-                   "  aggiorna [--cartella DIR] --banca NOME NUOVA   sostituisce la banca, e le statistiche\n"
-                   "                                seguono i loro quesiti\n"
-                   "  storia [--cartella DIR] --banca NOME [--risposte]   i test svolti (e le risposte)\n"
-                   "  ripasso [--cartella DIR] --banca NOME [--data AAAA-MM-GG] [--numero N] [--argomento K]\n"
-                   "         [--risposte-in-ordine] [--seme S] [--stati]   il ripasso del giorno (--stati: lo\n"
-                   "                                stato di memoria di ogni quesito, ricostruito dalle risposte)\n";
+const char Uso[] =
+    "uso: tqbanca COMANDO ...\n"
+    "  compila SORGENTE BANCA        scrive la banca dal sorgente UTF-8\n"
+    "  esporta BANCA                 stampa la banca come sorgente\n"
+    "  verifica BANCA                segnala ogni problema della banca\n"
+    "  genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n"
+    "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
+    "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
+    "  statistiche [--cartella DIR] --banca NOME [--csv]\n"
+    "  aggiorna [--cartella DIR] --banca NOME NUOVA   sostituisce la banca, e le statistiche\n"
+    "                                seguono i loro quesiti\n"
+    "  storia [--cartella DIR] --banca NOME [--risposte] [--csv]   i test svolti (e le risposte)\n"
+    "  ripasso [--cartella DIR] --banca NOME [--data AAAA-MM-GG] [--numero N] [--argomento K]\n"
+    "         [--risposte-in-ordine] [--seme S] [--stati]   il ripasso del giorno (--stati: lo\n"
+    "                                stato di memoria di ogni quesito, ricostruito dalle risposte)\n"
+    "  stampa [--cartella DIR] --banca NOME [le opzioni di estrai] FILE.pdf   il test che estrai\n"
+    "                                estrae, da stampare, con la chiave delle risposte\n";
 }
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList argomenti = app.arguments().mid(1);
+    // Printing lays out fonts and pictures: a GUI application for that command alone, on no screen
+    // unless one is asked for.
+    const bool stampa = argc > 1 && qstrcmp(argv[1], "stampa") == 0;
+    if (stampa && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app = stampa ? std::make_unique<QGuiApplication>(argc, argv)
+                                                         : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList argomenti = app->arguments().mid(1);
     if (argomenti.isEmpty()) {
         Errori() << Uso;
         return 1;
@@ -53,6 +63,8 @@ int main(int argc, char** argv) {
         esito = Storia(argomenti);
     else if (comando == QLatin1String("ripasso"))
         esito = Ripasso(argomenti);
+    else if (comando == QLatin1String("stampa"))
+        esito = Stampa(argomenti);
     else
         Errori() << "tqbanca: comando sconosciuto \"" << comando << "\"\n" << Uso;
     // An output that did not reach its file is a failure, not a silent success.

@@ -1,6 +1,7 @@
 #include "comandi.h"
 
 #include "progress/cstoria.h"
+#include "progress/esportastoria.h"
 #include "state/modglobal.h"
 
 #include <QFileInfo>
@@ -16,15 +17,25 @@ QString lettera(qint32 n) {
 } // namespace
 
 // The tests of the history, one tab-separated line each, oldest first; with --risposte then every
-// answer, one line each.
+// answer, one line each. With --csv a spreadsheet table of the tests or (with --risposte) of the answers.
 int Storia(const QStringList& argomenti) {
     cOpzioni o;
-    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {"--risposte"})) return 1;
+    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {"--risposte", "--csv"})) return 1;
     if (!o.Presente("--banca") || !o.parole.isEmpty()) {
-        Errori() << "uso: tqbanca storia [--cartella DIR] --banca NOME [--risposte]\n";
+        Errori() << "uso: tqbanca storia [--cartella DIR] --banca NOME [--risposte] [--csv]\n";
         return 1;
     }
     if (!ImpostaCartellaEBanca(o, false)) return 1;
+    if (o.Presente("--csv")) { // one table: the tests, or with --risposte the answers
+        QByteArray csv;
+        QString errore;
+        if (!ModEsportaStoria::Csv(o.Presente("--risposte"), csv, errore)) {
+            Errori() << "tqbanca: " << errore << "\n";
+            return 1;
+        }
+        Esito() << csv;
+        return 0;
+    }
     const QString percorso = cStoria::PercorsoPer(ModGlobal::gNomeFile);
     if (!QFileInfo::exists(percorso)) {
         Errori() << "tqbanca: nessun test registrato: manca " << percorso << "\n";
@@ -38,19 +49,35 @@ int Storia(const QStringList& argomenti) {
     QList<cStoria::cTest> test = storia.Test();
     std::reverse(test.begin(), test.end());
     for (const auto& t : test)
-        Esito() << QStringList{QString::number(t.id), t.banca, ora(t.inizio), ora(t.fine), t.modo,
-                               QString::number(t.argomento), QString::number(t.ordine), QString::number(t.numero),
-                               QString::number(t.limiteMinuti), QString::number(t.quesiti), QString::number(t.esatte),
-                               QString::number(t.errate), QString::number(t.nonDate),
+        Esito() << QStringList{QString::number(t.id),
+                               t.banca,
+                               ora(t.inizio),
+                               ora(t.fine),
+                               t.modo,
+                               QString::number(t.argomento),
+                               QString::number(t.ordine),
+                               QString::number(t.numero),
+                               QString::number(t.limiteMinuti),
+                               QString::number(t.quesiti),
+                               QString::number(t.esatte),
+                               QString::number(t.errate),
+                               QString::number(t.nonDate),
                                t.punteggio ? QString::number(*t.punteggio, 'f', 2) : QString(),
-                               t.superato ? (*t.superato ? QStringLiteral("sì") : QStringLiteral("no")) : QString()}
+                               t.superato ? (*t.superato ? QStringLiteral("sì") : QStringLiteral("no"))
+                                          : QString()}
                        .join(u'\t')
                 << "\n";
     if (o.Presente("--risposte"))
         for (const auto& r : storia.Risposte())
-            Esito() << QStringList{QString::number(r.test), QString::number(r.posizione), QString::number(r.codice),
-                                   QString::fromLatin1(r.chiave), lettera(r.data), lettera(r.corretta), r.esito,
-                                   r.millisecondi >= 0 ? QString::number(r.millisecondi) : QString(), ora(r.ora)}
+            Esito() << QStringList{QString::number(r.test),
+                                   QString::number(r.posizione),
+                                   QString::number(r.codice),
+                                   QString::fromLatin1(r.chiave),
+                                   lettera(r.data),
+                                   lettera(r.corretta),
+                                   r.esito,
+                                   r.millisecondi >= 0 ? QString::number(r.millisecondi) : QString(),
+                                   ora(r.ora)}
                            .join(u'\t')
                     << "\n";
     return 0;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "progress/cstoria.h"
+
+#include <QByteArray>
+#include <QList>
+
+// The history store as spreadsheet tables (common/csv.h): the tests, and the answers.
+namespace ModEsportaStoria {
+
+QByteArray CsvTest(const QList<cStoria::cTest>& test); // in the given order
+QByteArray CsvRisposte(const QList<cStoria::cRisposta>& risposte);
+
+// The history of the bank in use (gNomeFile): its tests oldest first, or all its answers. False, and
+// why, when there is no history or it cannot be read.
+bool Csv(bool risposte, QByteArray& csv, QString& errore);
+
+} // namespace ModEsportaStoria
