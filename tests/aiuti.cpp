@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QtEndian>
 
 namespace Aiuti {
 
@@ -39,6 +40,15 @@ cCartellaProva::cCartellaProva() {
 }
 cCartellaProva::~cCartellaProva() {
     ImpostaCartellaProgramma(QString());
+}
+
+QList<qint32> Record(const QString& percorso, qint32 codice) {
+    const QByteArray b = LeggiFile(percorso);
+    QList<qint32> v;
+    for (int i = 0; i < 5; ++i)
+        v << (b.size() >= qint64(codice) * 20 ? qFromLittleEndian<qint32>(b.constData() + (codice - 1) * 20 + 4 * i)
+                                              : 0);
+    return v;
 }
 
 QList<qint32> Codici(const cQuesiti& lista) {

@@ -30,6 +30,9 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The five fields of statistics record `codice` of the file at `percorso`; zeros past its end.
+QList<qint32> Record(const QString& percorso, qint32 codice);
+
 // The codes of a list, in its order.
 QList<qint32> Codici(const cQuesiti& lista);
 

@@ -155,10 +155,9 @@ qint64 cStoria::NuovoTest(const cTest& t, const QList<cQuesito>& quesiti) {
     bool ok = q.exec();
     const qint64 id = q.lastInsertId().toLongLong();
     QSqlQuery r(db);
-    r.prepare(m_conRisposte ? QStringLiteral("INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta,"
-                                             " data, risposte) VALUES (?,?,?,?,?,?,?,?)")
-                            : QStringLiteral("INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta,"
-                                             " data) VALUES (?,?,?,?,?,?,?)"));
+    r.prepare(QStringLiteral("INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta, data") +
+              (m_conRisposte ? QStringLiteral(", risposte) VALUES (?,?,?,?,?,?,?,?)")
+                             : QStringLiteral(") VALUES (?,?,?,?,?,?,?)")));
     for (const cQuesito& d : quesiti) {
         if (!ok) break;
         for (const QVariant& v : {QVariant(id), QVariant(d.posizione), QVariant(d.codice),
@@ -285,8 +284,8 @@ QList<cStoria::cQuesito> cStoria::Quesiti(qint64 test) const {
     if (!m_aperta) return v;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT posizione, codice, chiave, argomento, corretta, data%1 FROM quesito WHERE test = ?"
-                             " ORDER BY posizione")
+    q.prepare(QStringLiteral("SELECT posizione, codice, chiave, argomento, corretta, data%1 FROM quesito"
+                             " WHERE test = ? ORDER BY posizione")
                   .arg(m_conRisposte ? QStringLiteral(", risposte") : QString()));
     q.addBindValue(test);
     if (!q.exec()) return v;

@@ -149,7 +149,8 @@ frmStorico::frmStorico(QWidget* genitore) : QDialog(genitore) {
     lvTest->setFocus();
 
     connect(lvTest, &QTreeWidget::currentItemChanged, this, &frmStorico::Aggiorna);
-    connect(lvTest, &QTreeWidget::itemActivated, this, &frmStorico::Rivedi);
+    // Enter presses "Rivedi", the default button; a double click does the same.
+    connect(lvTest, &QTreeWidget::itemDoubleClicked, this, &frmStorico::Rivedi);
     connect(cmdRivedi, &QPushButton::clicked, this, &frmStorico::Rivedi);
     connect(cmdRipeti, &QPushButton::clicked, this, [this] {
         if (Scelto() <= 0) return;

@@ -1,6 +1,7 @@
 #include "revisione.h"
 
 #include "bank/aggiornamento.h"
+#include "bank/cargomento.h"
 #include "bank/cdocumento.h"
 #include "common/avvisi.h"
 #include "common/errore.h"
@@ -9,6 +10,7 @@
 #include "state/modlog.h"
 
 #include <QHash>
+#include <QSet>
 
 using namespace ModGlobal;
 
@@ -35,9 +37,13 @@ QList<cVoce> Voci(const cStoria& storia, qint64 test, const cDocumento* banca) {
         for (const auto& q : *banca->Quesiti())
             if (!perChiave.contains(ChiaveQuesito(*q))) perChiave.insert(ChiaveQuesito(*q), q);
 
+    const QList<cStoria::cQuesito> quesiti = storia.Quesiti(test);
+    QSet<QByteArray> chiaviTest;
+    for (const cStoria::cQuesito& d : quesiti)
+        chiaviTest.insert(d.chiave);
     QHash<qint32, qsizetype> indice; // position -> entry
     QList<cVoce> voci;
-    for (const cStoria::cQuesito& d : storia.Quesiti(test)) {
+    for (const cStoria::cQuesito& d : quesiti) {
         cVoce v;
         v.posizione = d.posizione;
         v.codice = d.codice;
@@ -47,8 +53,14 @@ QList<cVoce> Voci(const cStoria& storia, qint64 test, const cDocumento* banca) {
         v.corretta = d.corretta;
         v.quesito = perChiave.value(d.chiave);
         if (!v.quesito && banca) {
-            v.quesito = banca->Quesiti()->ItemByCodice(d.codice);
-            v.perCodice = v.quesito != nullptr;
+            // The question at its old code, when it is plausibly the same one edited: same topic, and not
+            // another question of this test that moved there.
+            const auto q = banca->Quesiti()->ItemByCodice(d.codice);
+            if (q && q->Argomento() && q->Argomento()->Codice == d.argomento &&
+                !chiaviTest.contains(ChiaveQuesito(*q))) {
+                v.quesito = q;
+                v.perCodice = true;
+            }
         }
         if (v.quesito && v.quesito->Argomento())
             v.descrizioneArgomento = v.quesito->Argomento()->Descrizione;

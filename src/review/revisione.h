@@ -37,7 +37,8 @@ enum class Filtro { Tutti, Errati, NonDati };
 
 // The questions of test `test` in test order. The outcome is the last answer of the question (an exam's
 // blank is an answer "non data"); a question only put off is "rinviata"; one never answered "non data".
-// Each is looked for in `banca` (may be null) by its identity, then by its code.
+// Each is looked for in `banca` (may be null) by its identity, then by its code when the question there has
+// the same topic and is not another question of the test.
 QList<cVoce> Voci(const cStoria& storia, qint64 test, const cDocumento* banca);
 
 bool Passa(const cVoce& v, Filtro filtro); // "not answered": blank or put off
