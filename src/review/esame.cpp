@@ -185,6 +185,13 @@ QList<qint32> Quote(const QList<qint32>& disponibili, qint32 totale) {
     return q;
 }
 
+qint32 Effettivo(const cProfilo& p, const QList<qint32>& disponibili) {
+    qint32 n = 0;
+    for (qsizetype i = 0; i < p.quote.size(); ++i)
+        n += qMin(p.quote[i], qMax(disponibili.value(i), 0));
+    return n;
+}
+
 cProfilo Predefinito(const QList<qint32>& disponibili, const QString& codice) {
     cProfilo p;
     p.quote = Quote(disponibili, TotalePredefinito(codice));
@@ -197,12 +204,15 @@ cProfilo Predefinito(const QList<qint32>& disponibili, const QString& codice) {
 cProfilo Leggi(const QList<qint32>& disponibili, const QString& codice) {
     cProfilo p = Predefinito(disponibili, codice);
     const auto leggi = [&](const char* nome) { return ModImpostazioni::Leggi(chiave(codice, nome)); };
+    // The time and the pass mark not stored follow the questions the stored quotas give.
     quote(leggi("Quote"), disponibili.size(), p.quote);
+    const qint32 effettivo = Effettivo(p, disponibili);
+    p.minuti = qBound(1, effettivo, MinutiMassimi);
     intero(leggi("Minuti"), 1, MinutiMassimi, p.minuti);
     numero(leggi("PuntiEsatta"), 0.01, PuntiMassimi, p.esatta);
     numero(leggi("PuntiErrata"), -PuntiMassimi, PuntiMassimi, p.errata);
     numero(leggi("PuntiNonData"), -PuntiMassimi, PuntiMassimi, p.nonData);
-    if (!numero(leggi("Soglia"), -1e9, 1e9, p.soglia)) p.soglia = SogliaPredefinita(p.Totale(), p.esatta);
+    if (!numero(leggi("Soglia"), -1e9, 1e9, p.soglia)) p.soglia = SogliaPredefinita(effettivo, p.esatta);
     bool mescola;
     if (Booleano(leggi("Mescola"), mescola)) p.mescola = mescola;
     return p;
@@ -292,7 +302,8 @@ std::shared_ptr<cQuesiti> Estrai(const cProfilo& p) {
         auto validi = std::make_shared<cQuesiti>();
         for (const auto& q : *gDocumento->Quesiti())
             if (q->Argomento() == argomento && Valido(*q, risposte)) validi->AddObject(q);
-        for (const auto& q : *validi->GetRandomized(nullptr)->GetFirstN(quota)) {
+        const auto scelti = validi->GetRandomized(nullptr)->GetFirstN(quota);
+        for (const auto& q : *scelti) {
             q->RispostaData = 0;
             esame->AddObject(q);
         }

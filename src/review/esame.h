@@ -45,6 +45,9 @@ QList<qint32> Disponibili(const cDocumento& banca);
 // topic, then to the earlier one); every topic's whole count when there are not that many.
 QList<qint32> Quote(const QList<qint32>& disponibili, qint32 totale);
 
+// The questions an exam of that profile has: each topic's quota, or all its valid questions when fewer.
+qint32 Effettivo(const cProfilo& p, const QList<qint32>& disponibili);
+
 cProfilo Predefinito(const QList<qint32>& disponibili, const QString& codice);
 // The stored profile of that competition; each value that is missing or does not convert (or quotas
 // that do not match the bank's topics) takes the default.
