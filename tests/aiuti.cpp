@@ -46,8 +46,9 @@ QList<qint32> Record(const QString& percorso, qint32 codice) {
     const QByteArray b = LeggiFile(percorso);
     QList<qint32> v;
     for (int i = 0; i < 5; ++i)
-        v << (b.size() >= qint64(codice) * 20 ? qFromLittleEndian<qint32>(b.constData() + (codice - 1) * 20 + 4 * i)
-                                              : 0);
+        v << (b.size() >= qint64(codice) * 20
+                  ? qFromLittleEndian<qint32>(b.constData() + (codice - 1) * 20 + 4 * i)
+                  : 0);
     return v;
 }
 
