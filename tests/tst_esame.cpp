@@ -64,6 +64,16 @@ template <typename T> T* figlio(QWidget* f, const QString& nome) {
     return f->findChild<T*>(nome);
 }
 
+// A check that fails inside the exam window returns with the window open: the Esc that follows then leaves
+// it ("Sì") instead of waiting for ever.
+struct cUscita {
+    QDialog& d;
+    cRegistroFinestre& r;
+    ~cUscita() {
+        if (d.isVisible()) r.risposte.prepend(ModFinestre::Risposta::Si);
+    }
+};
+
 QStringList colonna(QTreeWidget* l, int c) {
     QStringList v;
     for (int i = 0; i < l->topLevelItemCount(); ++i)
@@ -361,6 +371,7 @@ private slots:
                              << testo(&d, "lbMassimo");
                 QTest::keyClick(totale, Qt::Key_Return); // "Inizia l'esame"
             } else if (d.objectName() == "frmEsame") {
+                const cUscita uscita{d, registro()};
                 testiEsame << testo(&d, "lbNumero") << testo(&d, "lbRisposte") << testo(&d, "lbTempo");
                 premi(d, lettera(d, 1, true));
                 testiEsame << figlio<QPushButton>(&d, "cmdQuesito1")->text();
@@ -398,13 +409,13 @@ private slots:
                  (QStringList{"3: ne saranno proposti solo 3",
                               "Un argomento ha meno quesiti validi di quelli richiesti: li propone "
                               "tutti, e l'esame avrà 11 quesiti invece di 13.",
-                              "13", "3,1,1", "5", "3.5", "punti, su un massimo di 5"}));
+                              "13", "3,1,1", "5", "3.5", "punti su un massimo di 5"}));
         QCOMPARE(
             testiEsame,
             (QStringList{"Quesito 1 di 5", "Risposte date: 0 di 5", "Tempo residuo: 00:05:00",
                          "1 " + QString(QChar(u'A' + date[0] - 1)), "Quesito 3 di 5", "Risposte date: 3 di 5",
                          "0", "Esame non superato", "Punteggio: 1,75 su 5 (soglia di superamento: 3,5)",
-                         "5 quesiti: 2 esatte, 1 errate, 2 senza risposta",
+                         "5 quesiti - esatte: 2, errate: 1, senza risposta: 2",
                          "Argomento 1,Argomento 2,Argomento 3,Totale", "0,75,1,0,1,75"}));
         QCOMPARE(righeRevisione, (QStringList{"esatta", "errata", "non data", "esatta", "non data"}));
         QCOMPARE(registro().Testi(),
@@ -470,6 +481,7 @@ private slots:
         {
             frmEsame finestra{std::unique_ptr<cEsame>(esame)};
             registro().suDialogo = [&](QDialog& d) {
+                const cUscita uscita{d, registro()};
                 for (int i = 1; i <= 5; ++i) {
                     if (i <= esiti.size()) premi(d, lettera(d, i, esiti[i - 1] == 'r'));
                     if (i < 5) QTest::keyClick(&d, Qt::Key_PageDown);
@@ -533,6 +545,7 @@ private slots:
                 figlio<QSpinBox>(&d, "spTotale")->setValue(6);
                 QTest::mouseClick(figlio<QPushButton>(&d, "cmdInizia"), Qt::LeftButton);
             } else if (d.objectName() == "frmEsame") {
+                const cUscita uscita{d, registro()};
                 const auto& esame = static_cast<frmEsame&>(d).Esame();
                 premi(d, 2);
                 QTest::keyClick(&d, Qt::Key_End);
@@ -571,11 +584,18 @@ private slots:
         QString tempo;
         registro().suDialogo = [&](QDialog& d) {
             if (d.objectName() == "frmEsame") {
+                const cUscita uscita{d, registro()};
                 const auto& esame = static_cast<frmEsame&>(d).Esame();
                 letti << testo(&d, "lbNumero");
                 for (int i : {1, 6})
                     letti << esame.Quesiti().Item(i)->VisualRisposta(esame.Quesiti().Item(i)->RispostaData);
                 letti << QString::number(figlio<QRadioButton>(&d, "rbRispostaC")->isChecked());
+                // Saved again with the exam's own questions.
+                premi(d, 1);
+                const QStringList ancora =
+                    QString::fromLatin1(LeggiFile(ModSessione::PercorsoAutomatico())).split("\r\n");
+                QCOMPARE(ancora.value(3).count(';'), 6);
+                QCOMPARE(ancora.value(3), salvato.split("\r\n").value(3));
                 tempo = testo(&d, "lbTempo");
                 registro().risposte << ModFinestre::Risposta::Si;
                 QTest::keyClick(&d, Qt::Key_Return, Qt::ControlModifier);
@@ -599,7 +619,7 @@ private slots:
         QTRY_VERIFY(letti.size() >= 6);
         QCOMPARE(letti.mid(0, 4), (QStringList{"Quesito 6 di 6", scelte[0], scelte[1], "1"}));
         const QStringList fine = registro().Testi();
-        QVERIFY2(letti[4].startsWith("6 quesiti: ") && letti[4].endsWith(", 4 senza risposta"),
+        QVERIFY2(letti[4].startsWith("6 quesiti - esatte: ") && letti[4].endsWith(", senza risposta: 4"),
                  qPrintable(letti[4]));
         QCOMPARE(letti.size(), 6);
         if (caso == "scaduto") {

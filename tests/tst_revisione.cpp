@@ -230,7 +230,7 @@ private slots:
             QVERIFY(l && dettaglio && d.focusWidget() == l);
             QVERIFY(d.findChild<QLabel*>("lbTest")->text().startsWith("Allenamento del "));
             QVERIFY(d.findChild<QLabel*>("lbTest")->text().contains(
-                "(interrotto)\n5 quesiti: 1 esatte, 2 errate, 2 senza risposta"));
+                "(interrotto)\n5 quesiti - esatte: 1, errate: 2, senza risposta: 2"));
             righe << colonna(l, 0).join(',') + '|' + colonna(l, 4).join(',');
             for (int i = 0; i < l->topLevelItemCount(); ++i) {
                 QTest::keyClick(l, i == 0 ? Qt::Key_Home : Qt::Key_Down);

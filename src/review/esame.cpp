@@ -321,6 +321,7 @@ cEsame::cEsame(std::shared_ptr<cQuesiti> quesiti, const cProfilo& profilo)
     m_ore.resize(n);
     m_inizio = QDateTime::currentDateTime();
     impostaGlobali(m_profilo, n);
+    gQuesiti = m_quesiti; // the running test, as the session format saves it
 }
 
 qint32 cEsame::Numero() const {

@@ -88,7 +88,8 @@ std::shared_ptr<cQuesiti> Estrai(const cProfilo& p);
 // The first extra line of an exam's autosave, after the six of the session format.
 inline const QString Marcatore = QStringLiteral("tormiquestquiz ESAME 1");
 
-// A running exam: the question on screen, the answers (changeable until the hand-in), the time.
+// A running exam: the question on screen, the answers (changeable until the hand-in), the time. While it
+// runs, its questions are gQuesiti and the globals describe it.
 class cEsame {
 public:
     cEsame(std::shared_ptr<cQuesiti> quesiti, const cProfilo& profilo);

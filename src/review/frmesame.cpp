@@ -14,7 +14,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -22,6 +21,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -66,6 +66,7 @@ QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo = {}
 QDoubleSpinBox* punti(QWidget* genitore, const char* nome, double minimo, double massimo) {
     auto* s = new QDoubleSpinBox(genitore);
     s->setObjectName(QLatin1String(nome));
+    s->setLocale(QLocale(QLocale::Italian, QLocale::Italy)); // "0,25", as the result writes points
     s->setDecimals(2);
     s->setRange(minimo, massimo);
     s->setSingleStep(0.25);
@@ -118,6 +119,7 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
         connect(s, &QSpinBox::valueChanged, this, &frmProfiloEsame::QuotaCambiata);
     }
     griglia->setColumnStretch(0, 1);
+    griglia->setRowStretch(int(disponibili.size()) + 1, 1); // rows at their height, the room left below
     auto* contenuto = new QWidget;
     contenuto->setLayout(griglia);
     auto* scorri = new QScrollArea(gruppo);
@@ -129,7 +131,8 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
     lg->addWidget(scorri);
     layout->addWidget(gruppo, 1);
 
-    auto* modulo = new QFormLayout;
+    // Two columns: the size and time of the exam on the left, its marks on the right.
+    auto* modulo = new QGridLayout;
     spTotale = new QSpinBox(this);
     spTotale->setObjectName(QStringLiteral("spTotale"));
     spTotale->setRange(0, 99999);
@@ -139,33 +142,37 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
     spMinuti->setObjectName(QStringLiteral("spMinuti"));
     spMinuti->setRange(1, 24 * 60);
     spMinuti->setToolTip(QStringLiteral("Allo scadere del tempo l'esame è consegnato automaticamente"));
+    spSoglia = punti(this, "spSoglia", -100000, 100000);
     spEsatta = punti(this, "spEsatta", 0.01, 1000);
     spErrata = punti(this, "spErrata", -1000, 1000);
     spNonData = punti(this, "spNonData", -1000, 1000);
-    spSoglia = punti(this, "spSoglia", -100000, 100000);
     lbMassimo = etichetta(this, "lbMassimo");
-    auto* soglia = new QHBoxLayout;
-    soglia->addWidget(spSoglia);
-    soglia->addWidget(lbMassimo, 1);
     ckMescola = new QCheckBox(QStringLiteral("Risposte in ordine &casuale"), this);
     ckMescola->setObjectName(QStringLiteral("ckMescola"));
     const struct {
         QWidget* campo;
         const char* testo;
-    } righe[] = {{spTotale, "&Quesiti in tutto:"},
-                 {spMinuti, "Te&mpo (minuti):"},
-                 {spEsatta, "Punti per risposta &esatta:"},
-                 {spErrata, "Punti per risposta e&rrata:"},
-                 {spNonData, "Punti per risposta &non data:"}};
-    for (const auto& r : righe) {
-        const QString testo = QString::fromUtf8(r.testo);
-        modulo->addRow(testo, r.campo);
-        r.campo->setAccessibleName(QString(testo).remove(u'&').remove(u':'));
+        int riga, colonna;
+    } campi[] = {
+        {spTotale, "&Quesiti in tutto:", 0, 0},          {spMinuti, "Te&mpo (minuti):", 1, 0},
+        {spSoglia, "&Soglia di superamento:", 2, 0},     {spEsatta, "Punti per risposta &esatta:", 0, 3},
+        {spErrata, "Punti per risposta e&rrata:", 1, 3}, {spNonData, "Punti per risposta &non data:", 2, 3}};
+    QWidget* prima = spQuote.isEmpty() ? nullptr : spQuote.last();
+    for (const auto& c : campi) {
+        const QString testo = QString::fromUtf8(c.testo);
+        auto* l = new QLabel(testo, this);
+        l->setBuddy(c.campo);
+        c.campo->setAccessibleName(QString(testo).remove(u'&').remove(u':'));
+        modulo->addWidget(l, c.riga, c.colonna);
+        modulo->addWidget(c.campo, c.riga, c.colonna + 1);
+        if (prima) setTabOrder(prima, c.campo);
+        prima = c.campo;
     }
-    modulo->addRow(QStringLiteral("&Soglia di superamento:"), soglia);
-    spSoglia->setAccessibleName(QStringLiteral("Soglia di superamento"));
-    if (auto* l = qobject_cast<QLabel*>(modulo->labelForField(soglia))) l->setBuddy(spSoglia);
-    modulo->addRow(QString(), ckMescola);
+    setTabOrder(prima, ckMescola);
+    modulo->addWidget(lbMassimo, 3, 1, 1, 2);
+    modulo->addWidget(ckMescola, 3, 3, 1, 2);
+    modulo->setColumnMinimumWidth(2, 24);
+    modulo->setColumnStretch(5, 1);
     layout->addLayout(modulo);
 
     lbAvviso = etichetta(this, "lbAvviso");
@@ -202,7 +209,12 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
     connect(cmdAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     Imposta(profilo);
     if (!spQuote.isEmpty()) spQuote.first()->setFocus();
-    dimensiona(*this, 720, 640);
+    // Every topic in sight when the screen has room for them.
+    int alto = contenuto->sizeHint().height() + 8;
+    if (const QScreen* schermo = QGuiApplication::primaryScreen())
+        alto = qMin(alto, schermo->availableGeometry().height() / 2);
+    scorri->setMinimumHeight(alto);
+    dimensiona(*this, 760, sizeHint().height());
 }
 
 void frmProfiloEsame::Imposta(const cProfilo& p) {
@@ -273,7 +285,7 @@ void frmProfiloEsame::Aggiorna() {
     }
     const qint32 effettivo = Effettivo();
     lbMassimo->setText(
-        QStringLiteral("punti, su un massimo di %1").arg(TestoPunti(effettivo * spEsatta->value())));
+        QStringLiteral("punti su un massimo di %1").arg(TestoPunti(effettivo * spEsatta->value())));
     if (scarsi > 0)
         lbAvviso->setText(
             (scarsi == 1
@@ -414,8 +426,8 @@ frmEsame::frmEsame(std::unique_ptr<cEsame> esame, QWidget* genitore)
     scorriRisposte->setWidget(risposte);
     scorriRisposte->setWidgetResizable(true);
     destra->addWidget(scorriRisposte);
-    destra->setStretchFactor(0, 3);
-    destra->setStretchFactor(1, 2);
+    destra->setStretchFactor(0, 1);
+    destra->setStretchFactor(1, 1);
     corpo->addWidget(destra);
     corpo->setStretchFactor(1, 1);
     layout->addWidget(corpo, 1);
@@ -701,7 +713,7 @@ frmRisultatoEsame::frmRisultatoEsame(const cRisultato& r, QWidget* genitore)
     lbPunteggio->setFont(g);
     layout->addWidget(lbPunteggio);
     lbConteggi = etichetta(this, "lbConteggi",
-                           QStringLiteral("%1 quesiti: %2 esatte, %3 errate, %4 senza risposta")
+                           QStringLiteral("%1 quesiti - esatte: %2, errate: %3, senza risposta: %4")
                                .arg(r.quesiti)
                                .arg(r.esatte)
                                .arg(r.errate)

@@ -51,8 +51,9 @@ QPushButton* pulsante(QWidget* genitore, const char* nome, const QString& testo)
     return b;
 }
 
+// `larga`: the column that takes the room left (the topic's).
 QTreeWidget* elenco(QWidget* genitore, const char* nome, const QString& accessibile,
-                    const QStringList& colonne) {
+                    const QStringList& colonne, int larga) {
     auto* l = new QTreeWidget(genitore);
     l->setObjectName(QLatin1String(nome));
     l->setAccessibleName(accessibile);
@@ -61,6 +62,7 @@ QTreeWidget* elenco(QWidget* genitore, const char* nome, const QString& accessib
     l->setAllColumnsShowFocus(true);
     l->setHeaderLabels(colonne);
     l->header()->setStretchLastSection(false);
+    l->header()->setSectionResizeMode(larga, QHeaderView::Stretch);
     return l;
 }
 
@@ -68,7 +70,7 @@ QString riepilogo(const cStoria::cTest& t, const QList<cVoce>& voci) {
     QString r = TipoTest(t) + QStringLiteral(" del ") + quando(t.inizio);
     if (!t.fine.isValid()) r += QStringLiteral(" (interrotto)");
     if (!t.descrizioneArgomento.isEmpty()) r += QStringLiteral(" - ") + t.descrizioneArgomento;
-    r += QStringLiteral("\n%1 quesiti: %2 esatte, %3 errate, %4 senza risposta")
+    r += QStringLiteral("\n%1 quesiti - esatte: %2, errate: %3, senza risposta: %4")
              .arg(voci.size())
              .arg(Conta(voci, Filtro::Tutti) - Conta(voci, Filtro::Errati) - Conta(voci, Filtro::NonDati))
              .arg(Conta(voci, Filtro::Errati))
@@ -93,7 +95,8 @@ frmStorico::frmStorico(QWidget* genitore) : QDialog(genitore) {
     lvTest = elenco(this, "lvTest", QStringLiteral("Test svolti"),
                     {QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Argomento"),
                      QStringLiteral("Quesiti"), QStringLiteral("Esatte"), QStringLiteral("Errate"),
-                     QStringLiteral("Senza risposta"), QStringLiteral("Esito")});
+                     QStringLiteral("Senza risposta"), QStringLiteral("Esito")},
+                    2);
     lbTest->setBuddy(lvTest);
     layout->addWidget(lvTest, 1);
     auto* pulsanti = new QHBoxLayout;
@@ -227,7 +230,8 @@ frmRevisione::frmRevisione(qint64 idTest, QWidget* genitore) : QDialog(genitore)
     lvQuesiti =
         elenco(divisore, "lvQuesiti", QStringLiteral("Quesiti del test"),
                {QStringLiteral("N."), QStringLiteral("Argomento"), QStringLiteral("Risposta data"),
-                QStringLiteral("Risposta corretta"), QStringLiteral("Esito"), QStringLiteral("Secondi")});
+                QStringLiteral("Risposta corretta"), QStringLiteral("Esito"), QStringLiteral("Secondi")},
+               1);
     txtDettaglio = new QTextBrowser(divisore);
     txtDettaglio->setObjectName(QStringLiteral("txtDettaglio"));
     txtDettaglio->setAccessibleName(QStringLiteral("Dettaglio del quesito"));
