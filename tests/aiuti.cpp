@@ -4,6 +4,8 @@
 #include "bank/modencoding.h"
 #include "common/cartella.h"
 #include "common/testo1252.h"
+#include "compose/estrazione.h"
+#include "state/modglobal.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -50,6 +52,14 @@ QList<qint32> Record(const QString& percorso, qint32 codice) {
                   ? qFromLittleEndian<qint32>(b.constData() + (codice - 1) * 20 + 4 * i)
                   : 0);
     return v;
+}
+
+void EstraiInOrdine() {
+    ModGlobal::gOrdine = -1;
+    ModGlobal::gNumero = 0;
+    ModGlobal::gIDArgomento = 0;
+    ModGlobal::gPosizioneRipresa = -1;
+    ModFunzioni::EstraiQuesiti();
 }
 
 QList<qint32> Codici(const cQuesiti& lista) {

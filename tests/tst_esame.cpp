@@ -505,11 +505,7 @@ private slots:
         QFile::remove(PercorsoProgramma("tq_d.bin.rec"));
         QFile::remove(PercorsoProgramma("tq_d.log"));
         gDontMixAnswers = true;
-        gOrdine = -1;
-        gNumero = 0;
-        gIDArgomento = 0;
-        gPosizioneRipresa = -1;
-        ModFunzioni::EstraiQuesiti();
+        EstraiInOrdine();
         auto lista = std::make_shared<cQuesiti>();
         for (qint32 c : codici)
             lista->AddObject(gQuesiti->ItemByCodice(c));

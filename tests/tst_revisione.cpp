@@ -97,11 +97,7 @@ class TestRevisione : public QObject {
     // A test in the test window on the bank as it is, answered as `esiti` says: its id in the history.
     qint64 svolgi(const QString& esiti) {
         gNomeFile = "tq_d.bin";
-        gOrdine = -1;
-        gNumero = 0;
-        gIDArgomento = 0;
-        gPosizioneRipresa = -1;
-        ModFunzioni::EstraiQuesiti();
+        EstraiInOrdine();
         auto storia = std::make_shared<cRegistroStoria>();
         QPointer<frmMain> f = new frmMain(nullptr, storia);
         f->show();

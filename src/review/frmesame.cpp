@@ -63,6 +63,14 @@ QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo = {}
     return l;
 }
 
+// Bold, and `scala` times the size of the window's text.
+void evidenzia(QWidget* w, double scala = 1) {
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * scala);
+    w->setFont(f);
+}
+
 QDoubleSpinBox* punti(QWidget* genitore, const char* nome, double minimo, double massimo) {
     auto* s = new QDoubleSpinBox(genitore);
     s->setObjectName(QLatin1String(nome));
@@ -103,6 +111,7 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
     for (qsizetype i = 0; i < disponibili.size(); ++i) {
         const QString nome = i < argomenti.size() ? argomenti[i] : QStringLiteral("Argomento %1").arg(i + 1);
         auto* l = etichetta(gruppo, "lbArgomento", nome);
+        l->setObjectName(QStringLiteral("lbArgomento%1").arg(i + 1));
         l->setWordWrap(true);
         auto* s = new QSpinBox(gruppo);
         s->setObjectName(QStringLiteral("spQuota%1").arg(i + 1));
@@ -161,6 +170,7 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
     for (const auto& c : campi) {
         const QString testo = QString::fromUtf8(c.testo);
         auto* l = new QLabel(testo, this);
+        l->setObjectName(QStringLiteral("lb") + c.campo->objectName().mid(2));
         l->setBuddy(c.campo);
         c.campo->setAccessibleName(QString(testo).remove(u'&').remove(u':'));
         modulo->addWidget(l, c.riga, c.colonna);
@@ -177,9 +187,7 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
 
     lbAvviso = etichetta(this, "lbAvviso");
     lbAvviso->setWordWrap(true);
-    QFont f = lbAvviso->font();
-    f.setBold(true);
-    lbAvviso->setFont(f);
+    evidenzia(lbAvviso);
     layout->addWidget(lbAvviso);
 
     auto* pulsanti = new QHBoxLayout;
@@ -336,15 +344,12 @@ frmEsame::frmEsame(std::unique_ptr<cEsame> esame, QWidget* genitore)
 
     auto* testa = new QHBoxLayout;
     lbNumero = etichetta(this, "lbNumero");
-    QFont grassetto = lbNumero->font();
-    grassetto.setBold(true);
-    lbNumero->setFont(grassetto);
+    evidenzia(lbNumero);
+    const QFont grassetto = lbNumero->font();
     lbArgomento = etichetta(this, "lbArgomento");
     lbRisposte = etichetta(this, "lbRisposte");
     lbTempo = etichetta(this, "lbTempo");
-    QFont grande = grassetto;
-    grande.setPointSizeF(grande.pointSizeF() * 1.4);
-    lbTempo->setFont(grande);
+    evidenzia(lbTempo, 1.4);
     lbTempo->setToolTip(QStringLiteral("Tempo residuo: a zero l'esame è consegnato automaticamente"));
     testa->addWidget(lbNumero);
     testa->addSpacing(12);
@@ -699,18 +704,12 @@ frmRisultatoEsame::frmRisultatoEsame(const cRisultato& r, QWidget* genitore)
     auto* layout = new QVBoxLayout(this);
     lbEsito = etichetta(this, "lbEsito",
                         r.superato ? QStringLiteral("Esame superato") : QStringLiteral("Esame non superato"));
-    QFont f = lbEsito->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.8);
-    lbEsito->setFont(f);
+    evidenzia(lbEsito, 1.8);
     layout->addWidget(lbEsito);
     lbPunteggio = etichetta(this, "lbPunteggio",
                             QStringLiteral("Punteggio: %1 su %2 (soglia di superamento: %3)")
                                 .arg(TestoPunti(r.punteggio), TestoPunti(r.massimo), TestoPunti(r.soglia)));
-    QFont g = lbPunteggio->font();
-    g.setBold(true);
-    g.setPointSizeF(g.pointSizeF() * 1.2);
-    lbPunteggio->setFont(g);
+    evidenzia(lbPunteggio, 1.2);
     layout->addWidget(lbPunteggio);
     lbConteggi = etichetta(this, "lbConteggi",
                            QStringLiteral("%1 quesiti - esatte: %2, errate: %3, senza risposta: %4")

@@ -208,6 +208,7 @@ frmRevisione::frmRevisione(qint64 idTest, QWidget* genitore) : QDialog(genitore)
 
     auto* filtri = new QHBoxLayout;
     auto* lbFiltro = new QLabel(QStringLiteral("Mostra:"), this);
+    lbFiltro->setObjectName(QStringLiteral("lbFiltro"));
     filtri->addWidget(lbFiltro);
     auto* gruppo = new QButtonGroup(this);
     const struct {
