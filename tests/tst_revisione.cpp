@@ -254,6 +254,7 @@ private slots:
             QVERIFY(!dettaglio->document()
                          ->resource(QTextDocument::ImageResource, QUrl("tq-immagine-4"))
                          .isNull());
+            QVERIFY(dettaglio->document()->toHtml().contains("<img src=\"tq-immagine-4\""));
         };
         QVERIFY(!ModRevisione::Rivedi(nullptr, id)); // closed with Esc
         QCOMPARE(registro().dialoghi.size(), 1);
