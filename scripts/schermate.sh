@@ -63,4 +63,17 @@ for _ in $(seq 1 30); do         # a question with a passage, an explanation or 
     tasto F3; sleep 0.5
 done
 attiva "tormiquestquiz - Comune"; tasto Escape; foto 08-interrompi
+attiva "Attenzione"; tasto alt+s; sleep 1.5       # Sì: the start screen comes back
+attiva "tormiquestquiz - Comune"; clic 1500 6577; foto 09-test-svolti 2     # "Rivedi i test"
+attiva "Test svolti"; tasto Return; foto 10-revisione 2
+attiva "Revisione del test"; tasto Down Down; foto 11-revisione-dettaglio
+tasto alt+e; foto 12-revisione-errati
+tasto Escape; sleep 0.5; attiva "Test svolti"; tasto Escape; sleep 0.8
+attiva "tormiquestquiz - Comune"; clic 4132 6577; foto 13-profilo-esame 2    # "Simulazione d'esame"
+attiva "profilo"; tasto Return; foto 14-esame 2
+attiva "Simulazione d'esame -"; tasto b Next c Next; foto 15-esame-risposte
+tasto ctrl+Return; foto 16-consegna
+attiva "Consegna"; tasto alt+s; foto 17-risultato 2
+attiva "Risultato dell'esame"; tasto alt+r; foto 18-revisione-esame 2
+attiva "Revisione del test"; tasto Escape; sleep 0.5; attiva "Risultato dell'esame"; tasto Escape
 echo "screenshots in $uscita"

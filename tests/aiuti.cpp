@@ -4,9 +4,12 @@
 #include "bank/modencoding.h"
 #include "common/cartella.h"
 #include "common/testo1252.h"
+#include "compose/estrazione.h"
+#include "state/modglobal.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QtEndian>
 
 namespace Aiuti {
 
@@ -39,6 +42,24 @@ cCartellaProva::cCartellaProva() {
 }
 cCartellaProva::~cCartellaProva() {
     ImpostaCartellaProgramma(QString());
+}
+
+QList<qint32> Record(const QString& percorso, qint32 codice) {
+    const QByteArray b = LeggiFile(percorso);
+    QList<qint32> v;
+    for (int i = 0; i < 5; ++i)
+        v << (b.size() >= qint64(codice) * 20
+                  ? qFromLittleEndian<qint32>(b.constData() + (codice - 1) * 20 + 4 * i)
+                  : 0);
+    return v;
+}
+
+void EstraiInOrdine() {
+    ModGlobal::gOrdine = -1;
+    ModGlobal::gNumero = 0;
+    ModGlobal::gIDArgomento = 0;
+    ModGlobal::gPosizioneRipresa = -1;
+    ModFunzioni::EstraiQuesiti();
 }
 
 QList<qint32> Codici(const cQuesiti& lista) {

@@ -30,6 +30,13 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The five fields of statistics record `codice` of the file at `percorso`; zeros past its end.
+QList<qint32> Record(const QString& percorso, qint32 codice);
+
+// The whole bank gNomeFile drawn as a test in its own order (gOrdine -1, all topics, all questions), a new
+// test: gQuesiti, gDocumento, gRecordBase as the extraction leaves them.
+void EstraiInOrdine();
+
 // The codes of a list, in its order.
 QList<qint32> Codici(const cQuesiti& lista);
 

@@ -252,7 +252,7 @@ private slots:
             t.inizio = QDateTime(QDate(2026, 3, 1), QTime(9, 30));
             t.modo = "allenamento";
             const auto q = banca.Quesiti()->Item(1);
-            const qint64 id = s.NuovoTest(t, {{1, 1, ChiaveQuesito(*q), 1, 1, 0}});
+            const qint64 id = s.NuovoTest(t, {{1, 1, ChiaveQuesito(*q), 1, 1, 0, {}}});
             cStoria::cRisposta r{id, 1, 1, ChiaveQuesito(*q), 1, 1, 1, "esatta", 4321, t.inizio.addSecs(5)};
             QVERIFY(s.Registra(r, 1, 0, 0));
             QVERIFY(s.Concludi(id, t.inizio.addSecs(6), 1, 0, 0));
@@ -313,9 +313,9 @@ private slots:
             t.descrizioneArgomento = "Aritmetica";
             auto chiave = [&](int codice) { return ChiaveQuesito(*banca.Quesiti()->Item(codice)); };
             // In the test the correct answers were at B, A, C (shuffled); the fourth question has gone.
-            id = s.NuovoTest(t, {{1, 3, chiave(3), 1, 2, 0},
-                                 {2, 28, chiave(28), 2, 1, 0},
-                                 {3, 5, chiave(5), 1, 3, 0},
+            id = s.NuovoTest(t, {{1, 3, chiave(3), 1, 2, 0, {}},
+                                 {2, 28, chiave(28), 2, 1, 0, {}},
+                                 {3, 5, chiave(5), 1, 3, 0, {}},
                                  {4, 99, "0000gone", 1, 1, 0}});
             QVERIFY(s.Registra({id, 1, 3, chiave(3), 1, 2, 2, "esatta", 5000, t.inizio.addSecs(5)}, 1, 0, 3));
             QVERIFY(

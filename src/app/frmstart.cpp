@@ -245,6 +245,7 @@ void frmStart::CreaControlli() {
     });
     connect(cmdEsame, &QPushButton::clicked, this, [this] {
         LeggiArgomento();
+        gRecordErrors = ckRecordBad->isChecked(); // the exam records its answers as a test would
         Dopo(ModEsame::Simulazione(this));
     });
     connect(cmdProgressi, &QPushButton::clicked, this, &frmStart::Progressi);
@@ -505,7 +506,8 @@ void frmStart::CaricaSessioneDa(const QString& nome) {
 }
 
 void frmStart::RipetiErrori(qint64 idTest) {
-    if (!ModRevisione::PreparaRipetizione(idTest)) return;
+    // The retry runs with the options on this screen (time limit, shuffled answers, theme, wrong answers).
+    if (!LeggiCampi() || !ModRevisione::PreparaRipetizione(idTest)) return;
     gPosizioneRipresa = -1;
     gRisposteEsatte = 0;
     NonSalvare = false;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
@@ -21,6 +22,58 @@ QString IdentitaQuesito(const cQuesito& q) {
 
 QByteArray ChiaveQuesito(const cQuesito& q) {
     return QCryptographicHash::hash(IdentitaQuesito(q).toUtf8(), QCryptographicHash::Sha1).toHex();
+}
+
+namespace {
+QByteArray improntaTesto(const QString& testo) {
+    return QCryptographicHash::hash(testo.simplified().toUtf8(), QCryptographicHash::Sha1).toHex().left(8);
+}
+} // namespace
+
+QByteArray ImpronteRisposte(const cQuesito& q) {
+    QByteArrayList parti;
+    for (qint32 l = 1; l <= 5; ++l)
+        parti << improntaTesto(q.VisualRisposta(l));
+    return parti.join(';');
+}
+
+QList<qint32> LettereDaImpronte(const cQuesito& q, QByteArrayView impronte) {
+    const QList<QByteArray> parti = impronte.toByteArray().split(';'); // at most five are read
+    QList<qint32> lettere(1, 0);
+    std::array<QByteArray, 5> proprie;
+    for (qint32 l = 1; l <= 5; ++l)
+        proprie[size_t(l - 1)] = improntaTesto(q.VisualRisposta(l));
+    std::array<bool, 5> prese{};
+    for (qsizetype i = 0; i < qMin<qsizetype>(parti.size(), 5); ++i) {
+        qint32 trovata = 0;
+        for (qint32 l = 1; l <= 5 && trovata == 0; ++l)
+            if (!prese[size_t(l - 1)] && proprie[size_t(l - 1)] == parti[i]) trovata = l;
+        if (trovata) prese[size_t(trovata - 1)] = true;
+        lettere << trovata;
+    }
+    return lettere;
+}
+
+bool DisponiRisposte(cQuesito& q, QByteArrayView impronte) {
+    const QList<qint32> lettere = LettereDaImpronte(q, impronte);
+    if (lettere.size() != 6 || lettere.indexOf(0, 1) >= 0) return false; // matched letters are distinct
+    // `dove[l]`: where the answer first at letter l is now; each swap keeps it up to date.
+    std::array<qint32, 6> dove{0, 1, 2, 3, 4, 5}, chi{0, 1, 2, 3, 4, 5};
+    const qint32 corretta = q.RispostaCorretta, data = q.RispostaData;
+    for (qint32 p = 1; p <= 5; ++p) {
+        const qint32 da = dove[size_t(lettere[p])];
+        if (da == p) continue;
+        q.ScambiaRisposte(p, da);
+        const qint32 a = chi[size_t(p)], b = chi[size_t(da)];
+        std::swap(chi[size_t(p)], chi[size_t(da)]);
+        dove[size_t(a)] = da;
+        dove[size_t(b)] = p;
+    }
+    for (qint32 p = 1; p <= 5; ++p) {
+        if (corretta == lettere[p]) q.RispostaCorretta = p;
+        if (data == lettere[p]) q.RispostaData = p;
+    }
+    return true;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class cQuesito;
@@ -11,6 +12,16 @@ class cQuesito;
 QString IdentitaQuesito(const cQuesito& q);
 // The identity as a short key: 40 hexadecimal digits.
 QByteArray ChiaveQuesito(const cQuesito& q);
+
+// The answers in the order they are shown (letters A-E), each as 8 hexadecimal digits of its displayed
+// text, joined by ";": whoever shuffled them, the same texts can be found again in any copy of the bank.
+QByteArray ImpronteRisposte(const cQuesito& q);
+// For each letter of `impronte` (1-based, index 0 unused), the letter of `q` with that text: 0 when
+// none is left. Equal texts are matched in order.
+QList<qint32> LettereDaImpronte(const cQuesito& q, QByteArrayView impronte);
+// Puts the answers of `q` in the order `impronte` describes, the correct and given letters following
+// their texts; false (and `q` unchanged) unless every shown letter is found.
+bool DisponiRisposte(cQuesito& q, QByteArrayView impronte);
 
 namespace ModAggiornamento {
 

@@ -30,7 +30,7 @@ void cRegistroStoria::Iniziato(const cQuesiti& quesiti, const QString& modo) {
     }
     cStoria::cTest t;
     t.banca = gNomeFile;
-    t.inizio = QDateTime::currentDateTime();
+    t.inizio = m_inizio.isValid() ? m_inizio : QDateTime::currentDateTime();
     t.modo = modo;
     t.argomento = gIDArgomento;
     t.descrizioneArgomento = gDescrizioneArgomento;
@@ -43,8 +43,10 @@ void cRegistroStoria::Iniziato(const cQuesiti& quesiti, const QString& modo) {
     qint32 posizione = 0;
     for (const auto& q : quesiti) {
         ++posizione;
-        righe << cStoria::cQuesito{posizione, q->Codice, ChiaveQuesito(*q),
-                                   q->Argomento() ? q->Argomento()->Codice : 0, q->RispostaCorretta, q->RispostaData};
+        righe << cStoria::cQuesito{posizione,           q->Codice,
+                                   ChiaveQuesito(*q),   q->Argomento() ? q->Argomento()->Codice : 0,
+                                   q->RispostaCorretta, q->RispostaData,
+                                   ImpronteRisposte(*q)};
         // A resumed test's earlier answers were recorded with the test they were given in.
         if (q->RispostaData != 0) m_esiti[posizione - 1] = q->RispostaData == q->RispostaCorretta ? 1 : 2;
     }

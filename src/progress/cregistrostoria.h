@@ -19,6 +19,8 @@ public:
     void Risposta(const cRisposta& r) override;
     void Concluso(qint32 esatte, qint32 errate, qint32 nonDate, double punteggio, int superato) override;
 
+    // When the test began, for one recorded only when it ends (an exam at its hand-in); otherwise now.
+    void ImpostaInizio(const QDateTime& inizio) { m_inizio = inizio; }
     qint64 IdTest() const { return m_test; }
     bool IsConcluso() const { return m_concluso; }
 
@@ -27,6 +29,7 @@ private:
 
     std::unique_ptr<cStoria> m_storia;
     qint64 m_origine = 0;
+    QDateTime m_inizio;
     qint64 m_test = 0;
     bool m_concluso = false;
     bool m_detto = false; // a store that fails is told once in a test

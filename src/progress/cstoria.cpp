@@ -89,6 +89,7 @@ cStoria::cStoria(const QString& percorso) {
         m_aperta = false;
         return;
     }
+    AggiungiColonne();
     // The write-ahead log makes each commit one append; a crash loses no committed answer.
     Esegui(QStringLiteral("PRAGMA journal_mode = WAL"));
     Esegui(QStringLiteral("PRAGMA synchronous = NORMAL"));
@@ -144,6 +145,19 @@ bool cStoria::Migra() {
     return true;
 }
 
+void cStoria::AggiungiColonne() {
+    // Columns added after version 1 that older readers pass over: they keep the version number, and a
+    // store that cannot take them still works without what they hold.
+    QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(quesito)"))) return;
+    while (q.next())
+        if (q.value(1).toString() == QLatin1String("risposte")) m_conRisposte = true;
+    q.finish();
+    if (!m_conRisposte)
+        m_conRisposte = QSqlQuery(db).exec(QStringLiteral("ALTER TABLE quesito ADD COLUMN risposte TEXT"));
+}
+
 qint64 cStoria::NuovoTest(const cTest& t, const QList<cQuesito>& quesiti) {
     if (!m_aperta) return 0;
     QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
@@ -164,14 +178,18 @@ qint64 cStoria::NuovoTest(const cTest& t, const QList<cQuesito>& quesiti) {
     bool ok = q.exec();
     const qint64 id = q.lastInsertId().toLongLong();
     QSqlQuery r(db);
-    r.prepare(QStringLiteral(
-        "INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta, data) VALUES (?,?,?,?,?,?,?)"));
+    r.prepare(QStringLiteral("INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta, data") +
+              (m_conRisposte ? QStringLiteral(", risposte) VALUES (?,?,?,?,?,?,?,?)")
+                             : QStringLiteral(") VALUES (?,?,?,?,?,?,?)")));
     for (const cQuesito& d : quesiti) {
         if (!ok) break;
         for (const QVariant& v : {QVariant(id), QVariant(d.posizione), QVariant(d.codice),
                                   QVariant(QString::fromLatin1(d.chiave)), QVariant(d.argomento),
                                   QVariant(d.corretta), QVariant(d.data)})
             r.addBindValue(v);
+        if (m_conRisposte)
+            r.addBindValue(d.risposte.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                : QVariant(QString::fromLatin1(d.risposte)));
         ok = r.exec();
     }
     if (!ok || !db.commit()) {
@@ -289,13 +307,19 @@ QList<cStoria::cQuesito> cStoria::Quesiti(qint64 test) const {
     if (!m_aperta) return v;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("SELECT posizione, codice, chiave, argomento, corretta, data FROM quesito WHERE test = ?"
-                             " ORDER BY posizione"));
+    q.prepare(QStringLiteral("SELECT posizione, codice, chiave, argomento, corretta, data%1 FROM quesito"
+                             " WHERE test = ? ORDER BY posizione")
+                  .arg(m_conRisposte ? QStringLiteral(", risposte") : QString()));
     q.addBindValue(test);
     if (!q.exec()) return v;
     while (q.next())
-        v << cQuesito{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().toLatin1(), q.value(3).toInt(),
-                      q.value(4).toInt(), q.value(5).toInt()};
+        v << cQuesito{q.value(0).toInt(),
+                      q.value(1).toInt(),
+                      q.value(2).toString().toLatin1(),
+                      q.value(3).toInt(),
+                      q.value(4).toInt(),
+                      q.value(5).toInt(),
+                      m_conRisposte ? q.value(6).toString().toLatin1() : QByteArray()};
     return v;
 }
 

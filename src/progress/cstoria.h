@@ -33,6 +33,7 @@ public:
         QByteArray chiave; // the question's identity across bank versions
         qint32 argomento = 0, corretta = 0;
         qint32 data = 0; // the answer it has now: 0 none
+        QByteArray risposte; // the answers in the order shown (ImpronteRisposte); empty when unknown
     };
     struct cRisposta {
         qint64 test = 0;
@@ -106,9 +107,11 @@ public:
 private:
     bool Esegui(const QString& sql);
     bool Migra();
+    void AggiungiColonne();
     void Fallito(const QString& dove, const QString& errore);
 
     QString m_connessione;
     bool m_aperta = false;
+    bool m_conRisposte = false; // quesito.risposte exists
     QString m_errore;
 };

@@ -1,13 +1,96 @@
 #include "modesame.h"
 
+#include "bank/cdocumento.h"
+#include "common/cartella.h"
+#include "common/errore.h"
+#include "common/finestre.h"
+#include "review/esame.h"
+#include "review/frmesame.h"
+#include "state/modglobal.h"
+
+#include <numeric>
+
+using namespace ModGlobal;
+
 namespace ModEsame {
 
-std::optional<qint64> Simulazione(QWidget*) {
-    return std::nullopt;
+namespace {
+const QString Attenzione = QStringLiteral("Attenzione!");
+
+// The exam's bank and statistics go with it, as a test's go with its window.
+void rilascia() {
+    gQuesiti.reset();
+    gDocumento.reset();
+    gRecordBase.reset();
 }
 
-bool RiprendiSeEsame(QWidget*, const QString&, std::optional<qint64>&) {
-    return false;
+std::optional<qint64> esegui(QWidget* genitore, std::unique_ptr<cEsame> esame) {
+    std::optional<cRisultato> risultato;
+    {
+        frmEsame finestra(std::move(esame), genitore);
+        ModFinestre::EseguiDialogo(finestra);
+        risultato = finestra.Risultato();
+    }
+    rilascia();
+    if (!risultato) return std::nullopt;
+    frmRisultatoEsame finestra(*risultato, genitore);
+    ModFinestre::EseguiDialogo(finestra);
+    return finestra.Ripeti();
+}
+} // namespace
+
+std::optional<qint64> Simulazione(QWidget* genitore) {
+    const QString codice = CodiceConcorso();
+    cDocumento banca;
+    banca.LoadFromText(PercorsoProgramma(gNomeFile));
+    const QList<qint32> disponibili = Disponibili(banca);
+    if (std::accumulate(disponibili.begin(), disponibili.end(), 0) == 0) {
+        ModFinestre::MsgBox(QStringLiteral("La banca dati ") + gNomeFile +
+                                QStringLiteral(" non ha quesiti validi per una simulazione d'esame."),
+                            Attenzione, ModFinestre::Icona::Avviso);
+        return std::nullopt;
+    }
+    QStringList argomenti;
+    for (const auto& a : *banca.Argomenti())
+        argomenti << a->Descrizione;
+    frmProfiloEsame finestra(argomenti, disponibili, Leggi(disponibili, codice), codice, genitore);
+    if (ModFinestre::EseguiDialogo(finestra) != QDialog::Accepted) return std::nullopt;
+    const cProfilo profilo = finestra.Profilo();
+    Scrivi(profilo, codice);
+    std::shared_ptr<cQuesiti> quesiti;
+    try {
+        quesiti = Estrai(profilo);
+    } catch (const cErrore& e) {
+        rilascia();
+        ModFinestre::MsgBox(QStringLiteral("La banca dati non può essere letta: ") + e.Descrizione() +
+                                QLatin1Char('.'),
+                            Attenzione, ModFinestre::Icona::Errore);
+        return std::nullopt;
+    }
+    if (!quesiti || quesiti->Count() == 0) {
+        rilascia();
+        ModFinestre::MsgBox(QStringLiteral("Nessun quesito trovato per il profilo d'esame!"), Attenzione,
+                            ModFinestre::Icona::Avviso);
+        return std::nullopt;
+    }
+    return esegui(genitore, std::make_unique<cEsame>(quesiti, profilo));
+}
+
+bool RiprendiSeEsame(QWidget* genitore, const QString& percorso, std::optional<qint64>& ripeti) {
+    bool esame = false;
+    QString errore;
+    std::unique_ptr<cEsame> ripreso = cEsame::Riprendi(percorso, esame, errore);
+    if (!esame) return false;
+    if (!ripreso) {
+        rilascia();
+        ModFinestre::MsgBox(QStringLiteral("L'esame interrotto non può essere ripreso come esame (") +
+                                errore +
+                                QStringLiteral("): le sue risposte sono riprese in un test normale."),
+                            Attenzione, ModFinestre::Icona::Avviso);
+        return false;
+    }
+    ripeti = esegui(genitore, std::move(ripreso));
+    return true;
 }
 
 } // namespace ModEsame

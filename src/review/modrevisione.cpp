@@ -1,17 +1,22 @@
 #include "modrevisione.h"
 
+#include "common/finestre.h"
+#include "review/frmrevisione.h"
+
 namespace ModRevisione {
 
-std::optional<qint64> Storico(QWidget*) {
-    return std::nullopt;
+std::optional<qint64> Storico(QWidget* genitore) {
+    frmStorico finestra(genitore);
+    if (finestra.Vuoto()) return std::nullopt;
+    ModFinestre::EseguiDialogo(finestra);
+    return finestra.Ripeti();
 }
 
-std::optional<qint64> Rivedi(QWidget*, qint64) {
-    return std::nullopt;
-}
-
-bool PreparaRipetizione(qint64) {
-    return false;
+std::optional<qint64> Rivedi(QWidget* genitore, qint64 idTest) {
+    frmRevisione finestra(idTest, genitore);
+    if (!finestra.Trovato()) return std::nullopt;
+    ModFinestre::EseguiDialogo(finestra);
+    return finestra.Ripeti();
 }
 
 } // namespace ModRevisione

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "review/revisione.h"
+
 #include <QtGlobal>
 #include <optional>
 
 class QWidget;
 
-// Looking back at finished tests and retrying their mistakes.
+// Looking back at finished tests and retrying their mistakes (PreparaRipetizione: review/revisione.h).
 namespace ModRevisione {
 
 // The tests of the history, newest first; the one chosen opens in the review window. Returns the
@@ -13,8 +15,5 @@ namespace ModRevisione {
 std::optional<qint64> Storico(QWidget* genitore);
 // The review window of one test ("Revisione del test"); the same return.
 std::optional<qint64> Rivedi(QWidget* genitore, qint64 idTest);
-// gDocumento, gRecordBase and gQuesiti for a normal test on the wrong and unanswered questions of that
-// test, as the extraction leaves them; false (and the user told why) when there is none to retry.
-bool PreparaRipetizione(qint64 idTest);
 
 } // namespace ModRevisione
