@@ -316,7 +316,7 @@ private slots:
             id = s.NuovoTest(t, {{1, 3, chiave(3), 1, 2, 0, {}},
                                  {2, 28, chiave(28), 2, 1, 0, {}},
                                  {3, 5, chiave(5), 1, 3, 0, {}},
-                                 {4, 99, "0000gone", 1, 1, 0}});
+                                 {4, 99, "0000gone", 1, 1, 0, {}}});
             QVERIFY(s.Registra({id, 1, 3, chiave(3), 1, 2, 2, "esatta", 5000, t.inizio.addSecs(5)}, 1, 0, 3));
             QVERIFY(
                 s.Registra({id, 2, 28, chiave(28), 2, 4, 1, "errata", 7000, t.inizio.addSecs(9)}, 1, 1, 2));
