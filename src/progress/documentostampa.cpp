@@ -265,6 +265,9 @@ std::unique_ptr<QTextDocument> Revisione(qint64 idTest, const QString& concorso,
                      .arg(d.codice);
             continue;
         }
+        // The answers in the order the test showed them, so that the letters below are the test's.
+        const bool ordinate = !d.risposte.isEmpty() && DisponiRisposte(*q, d.risposte);
+        if (ordinate) q->RispostaCorretta = d.corretta;
         h += quesito(*q, d.posizione, *documento, brani);
         const qint32 c = q->RispostaCorretta;
         h += QStringLiteral("<p style=\"-qt-block-indent:1;\">Risposta corretta (%1): <b>")
@@ -274,7 +277,10 @@ std::unique_ptr<QTextDocument> Revisione(qint64 idTest, const QString& concorso,
             d.data == 0 ? QStringLiteral("<span style=\"color:#806000;\">nessuna risposta</span>")
             : d.data == d.corretta
                 ? QStringLiteral("<span style=\"color:#006000;\">%1, esatta</span>").arg(lettera(d.data))
-                : QStringLiteral("<span style=\"color:#b00000;\">%1, errata</span>").arg(lettera(d.data));
+                : QStringLiteral("<span style=\"color:#b00000;\">%1, errata</span>").arg(lettera(d.data)) +
+                      (ordinate && d.data >= 1 && d.data <= 5 ? QStringLiteral(": ") + html(q->VisualRisposta(d.data))
+                       : ordinate                              ? QString()
+                                       : QStringLiteral(" (lettera del test: le risposte erano mescolate)"));
         h += QStringLiteral("<p style=\"-qt-block-indent:1;\">Risposta data: <b>") + esito +
              QStringLiteral("</b></p>");
         if (!q->TestoVuoto(cQuesito::CampoHint))
