@@ -1,6 +1,6 @@
 // The conversions of stored settings and typed fields.
-#include "state/impostazioni.h"
 #include "common/testo.h"
+#include "state/impostazioni.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dati, size_t n) {
     const QByteArrayView byte(reinterpret_cast<const char*>(dati), qsizetype(n));

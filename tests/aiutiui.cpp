@@ -2,10 +2,10 @@
 
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
-#include "state/impostazioni.h"
 #include "common/casuale.h"
 #include "session/frmmain.h"
 #include "state/cvglobal.h"
+#include "state/impostazioni.h"
 #include "state/modglobal.h"
 
 #include <QApplication>

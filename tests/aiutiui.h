@@ -5,8 +5,8 @@
 #include "aiuti.h"
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QList>
+#include <QMessageBox>
 #include <QStringList>
 #include <functional>
 

@@ -1,14 +1,14 @@
 // Helper of tst_crash: runs a test on the real window (answering as fast as it can) or saves a
 // session again and again, saying on standard output what is done, until it is killed.
-#include "state/impostazioni.h"
 #include "bank/cquesiti.h"
-#include "progress/cregistrostoria.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
 #include "common/finestre.h"
 #include "compose/estrazione.h"
+#include "progress/cregistrostoria.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
+#include "state/impostazioni.h"
 #include "state/modglobal.h"
 
 #include <QApplication>

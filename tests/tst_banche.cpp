@@ -3,8 +3,8 @@
 
 #include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
-#include "state/crecordbase.h"
 #include "common/cartella.h"
+#include "state/crecordbase.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -103,7 +103,8 @@ private slots:
                     argomentiChiusi.clear();
                     argomentoPrecedente = 0;
                 }
-                QVERIFY2(!argomentiChiusi.contains(argomento) && argomento > argomentoPrecedente, qPrintable(dove));
+                QVERIFY2(!argomentiChiusi.contains(argomento) && argomento > argomentoPrecedente,
+                         qPrintable(dove));
                 argomentiChiusi.insert(argomentoPrecedente);
                 argomentoPrecedente = argomento;
             }
@@ -169,7 +170,8 @@ private slots:
             banca.difficili += f.difficili;
         }
         QCOMPARE(figure.size(), doc.Argomenti()->Count());
-        QVERIFY2(banca.chiaveLunga * risposte <= 1.2 * banca.validi, qPrintable(QString::number(banca.chiaveLunga)));
+        QVERIFY2(banca.chiaveLunga * risposte <= 1.2 * banca.validi,
+                 qPrintable(QString::number(banca.chiaveLunga)));
         QVERIFY2(banca.spiegate >= 0.85 * banca.validi, qPrintable(QString::number(banca.spiegate)));
         QVERIFY2(banca.difficili >= 0.20 * banca.validi, qPrintable(QString::number(banca.difficili)));
         QVERIFY(brani.size() >= 6);
@@ -208,8 +210,8 @@ private slots:
         }
         QVERIFY(ScriviFile(c.Percorso(nome + ".bin.rec"), rec));
         QProcess p;
-        p.start(Programma("tqbanca"), {"aggiorna", "--cartella", c.Percorso("."), "--banca", nome + ".bin",
-                                       installata});
+        p.start(Programma("tqbanca"),
+                {"aggiorna", "--cartella", c.Percorso("."), "--banca", nome + ".bin", installata});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(p.exitCode(), 0);
         const QStringList parti = QString::fromUtf8(p.readAllStandardOutput()).split(' ');
@@ -222,10 +224,12 @@ private slots:
         int conservati = 0;
         for (qint32 k = 1; k <= nuova.Quesiti()->Count(); ++k) {
             const qint32 vecchio =
-                cRecordSpec::DaByte(QByteArrayView(nuovi).sliced((k - 1) * cRecordSpec::Dimensione)).nVisualizzate;
+                cRecordSpec::DaByte(QByteArrayView(nuovi).sliced((k - 1) * cRecordSpec::Dimensione))
+                    .nVisualizzate;
             if (vecchio == 0) continue;
             ++conservati;
-            QCOMPARE(IdentitaQuesito(*nuova.Quesiti()->Item(k)), IdentitaQuesito(*vecchia.Quesiti()->Item(vecchio)));
+            QCOMPARE(IdentitaQuesito(*nuova.Quesiti()->Item(k)),
+                     IdentitaQuesito(*vecchia.Quesiti()->Item(vecchio)));
         }
         QVERIFY(conservati >= conservatiAlmeno);
     }

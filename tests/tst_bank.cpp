@@ -352,12 +352,14 @@ private slots:
         QFETCH(bool, piuCorta);
         cCartellaProva cartella;
         const QString banca = cartella.Percorso("b.bin");
-        QVERIFY(ScriviFile(banca, Banca({"AM:A", "QI:1,1,1,2", "QD:Domanda giusta", "R1:sbagliata", "R2:giusta"})));
+        QVERIFY(ScriviFile(banca,
+                           Banca({"AM:A", "QI:1,1,1,2", "QD:Domanda giusta", "R1:sbagliata", "R2:giusta"})));
         cDocumento doc;
         doc.LoadFromText(banca);
         QFile f(banca); // in place: the same file, truncated and written again
         QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        if (!piuCorta) f.write(Banca({"AM:B", "QI:1,1,1,1", "QD:Altra domanda", "R1:altro testo", "R2:diverso"}));
+        if (!piuCorta)
+            f.write(Banca({"AM:B", "QI:1,1,1,1", "QD:Altra domanda", "R1:altro testo", "R2:diverso"}));
         f.close();
         const auto q = doc.Quesiti()->Item(1);
         QCOMPARE(q->VisualDescrizione(), QString("Domanda giusta"));

@@ -45,7 +45,8 @@ QStringList uccidiDopo(const QStringList& argomenti, int quante) {
     while (righe.size() < quante && p.waitForReadyRead(30000)) {
         resto += p.readAllStandardOutput();
         qsizetype a;
-        while (righe.size() < quante && (a = resto.indexOf('\n')) >= 0) { // lines past the kill point are not counted
+        while (righe.size() < quante &&
+               (a = resto.indexOf('\n')) >= 0) { // lines past the kill point are not counted
             righe << QString::fromLatin1(resto.left(a));
             resto.remove(0, a + 1);
         }

@@ -6,13 +6,13 @@
 #include "app/avvio.h"
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
-#include "state/impostazioni.h"
 #include "bank/cquesiti.h"
 #include "common/cartella.h"
 #include "common/casuale.h"
 #include "common/frmmodal.h"
 #include "session/frmmain.h"
 #include "state/cvglobal.h"
+#include "state/impostazioni.h"
 #include "state/modglobal.h"
 
 #include <QAccessible>
@@ -20,8 +20,8 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -180,7 +180,8 @@ private slots:
     // --- start screen ---
     void firstRunDefaults() {
         auto f = schermata();
-        QCOMPARE(QAccessible::queryAccessibleInterface(figlio<QListWidget>(f, "lstArgomenti"))->text(QAccessible::Name),
+        QCOMPARE(QAccessible::queryAccessibleInterface(figlio<QListWidget>(f, "lstArgomenti"))
+                     ->text(QAccessible::Name),
                  QString("Selezionare l'argomento:"));
         QCOMPARE(f->windowTitle(), QString("tormiquestquiz - Comune di Zuziza - 534 posti"));
         auto* argomenti = figlio<QListWidget>(f, "lstArgomenti");
@@ -329,9 +330,9 @@ private slots:
         QPointer<frmStart> f = frmStart::Mostra();
         QTRY_COMPARE(figlio<QListWidget>(f, "lstArgomenti")->currentRow(), 0);
         QCOMPARE(figlio<QListWidget>(f, "lstArgomenti")->count(), 1);
-        QCOMPARE(m_ambiente->registro.Testi(), QStringList{"Impossibile leggere la banca dati " +
-                                                             PercorsoProgramma("manca.bin") +
-                                                             ": File o cartella inesistente."});
+        QCOMPARE(m_ambiente->registro.Testi(),
+                 QStringList{"Impossibile leggere la banca dati " + PercorsoProgramma("manca.bin") +
+                             ": File o cartella inesistente."});
         QCOMPARE(m_ambiente->registro.messaggi[0].titolo, QString("Attenzione!"));
         delete f;
         f = frmStart::Mostra();
@@ -346,8 +347,8 @@ private slots:
         QStringList pulsanti;
         m_ambiente->registro.BoxReali(
             [] {
-                ModFinestre::MsgBox("Domanda?", "Attenzione!", ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
-                                    ModFinestre::Risposta::No);
+                ModFinestre::MsgBox("Domanda?", "Attenzione!", ModFinestre::Icona::Avviso,
+                                    ModFinestre::Pulsanti::SiNo, ModFinestre::Risposta::No);
             },
             [&](QMessageBox& box) {
                 for (QAbstractButton* b : box.buttons())

@@ -3,7 +3,6 @@
 #include "aiutiui.h"
 
 #include "app/frmstart.h"
-#include "state/impostazioni.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
 #include "common/casuale.h"
@@ -11,6 +10,7 @@
 #include "session/frmmain.h"
 #include "session/modsessione.h"
 #include "state/cvglobal.h"
+#include "state/impostazioni.h"
 #include "state/modglobal.h"
 
 #include <QLabel>
@@ -247,8 +247,8 @@ private slots:
         QVERIFY(ScriviFile(PercorsoProgramma("tq_d.bin.rec"), rec));
         gIDIniziale = 1;
         // Codes 3, 7, 5, 9: 7 answered right (D), 5 answered wrong (A); question 9 (position 4) on screen.
-        const QByteArray s = sessione({"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|4|0|True|True|0|0|7", "4",
-                                       "3;7;5;9;", "0410", "4422"});
+        const QByteArray s = sessione({"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|4|0|True|True|0|0|7",
+                                       "4", "3;7;5;9;", "0410", "4422"});
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
         carica(m_ambiente->cartella.Percorso("s.test"));
         QVERIFY(m_ambiente->registro.messaggi.isEmpty());
@@ -265,8 +265,8 @@ private slots:
 
     // A session none of whose questions is left opens no test that would end at once.
     void resumeWithNothingLeft() {
-        const QByteArray s = sessione({"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|4|0|True|True|0|0|1", "1",
-                                       "3;7;", "00", "44"});
+        const QByteArray s = sessione(
+            {"tormiquestquiz ZUZIZA SaveFile", "x|0|tq_d.bin|4|0|True|True|0|0|1", "1", "3;7;", "00", "44"});
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), s));
         carica(m_ambiente->cartella.Percorso("s.test")); // no question carries the wrong-mark
         QCOMPARE(m_ambiente->registro.Testi(), QStringList{"Nessun quesito trovato per i filtri impostati!"});

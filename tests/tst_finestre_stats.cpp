@@ -8,9 +8,9 @@
 #include "stats/frmstatistiche.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtEndian>
@@ -23,8 +23,8 @@ namespace {
 // Topics A (1, 2 and the annulled 3), B (4, 5), C (6); gazette numbers 201-206.
 QByteArray bancaProva() {
     // The last text carries markup: the list shows it as the test window does, on one line.
-    const QStringList testi = {"Zeta domanda", "alfa domanda", "Mu", "Beta", "Gamma",
-                               "Delta <u>alacre</u>:<br><pre>1  2</pre>"};
+    const QStringList testi = {"Zeta domanda", "alfa domanda", "Mu",
+                               "Beta",         "Gamma",        "Delta <u>alacre</u>:<br><pre>1  2</pre>"};
     QStringList r{"AM:A", "AM:B", "AM:C"};
     for (int c = 1; c <= 6; ++c) {
         const int argomento = c <= 3 ? 1 : c <= 5 ? 2 : 3;
@@ -133,7 +133,8 @@ private slots:
         clic(5); // then fewest first
         QCOMPARE(colonna(5), (QStringList{"     0", "     0", "     3", "     5", "    12"}));
         clic(2); // Testo: A to Z
-        QCOMPARE(colonna(2), (QStringList{"alfa domanda", "Beta", "Delta <<alacre>>: 1 2", "Gamma", "Zeta domanda"}));
+        QCOMPARE(colonna(2),
+                 (QStringList{"alfa domanda", "Beta", "Delta <<alacre>>: 1 2", "Gamma", "Zeta domanda"}));
     }
 
     void resetWrongMarksKeepsTheSort() {
@@ -188,9 +189,10 @@ private slots:
         Qt::TextFormat formato = Qt::AutoText;
         m_registro->BoxReali(
             [] {
-                ModFinestre::MsgBox("Vuoi davvero azzerare tutte le statistiche di <h1>Titolo</h1><img src=x>?",
-                                    "Attenzione!", ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
-                                    ModFinestre::Risposta::No);
+                ModFinestre::MsgBox(
+                    "Vuoi davvero azzerare tutte le statistiche di <h1>Titolo</h1><img src=x>?",
+                    "Attenzione!", ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+                    ModFinestre::Risposta::No);
             },
             [&](QMessageBox& box) {
                 auto* testo = box.findChild<QLabel*>("qt_msgbox_label");
@@ -199,7 +201,8 @@ private slots:
                 box.button(QMessageBox::No)->click();
             });
         QCOMPARE(formato, Qt::PlainText);
-        QCOMPARE(mostrato, QString("Vuoi davvero azzerare tutte le statistiche di <h1>Titolo</h1><img src=x>?"));
+        QCOMPARE(mostrato,
+                 QString("Vuoi davvero azzerare tutte le statistiche di <h1>Titolo</h1><img src=x>?"));
     }
 
     // "Esporta CSV..." saves the rows of the topic shown, read back as a spreadsheet reads them.

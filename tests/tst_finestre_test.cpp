@@ -200,12 +200,13 @@ private slots:
             QWidget* box = m_finestra->findChild<QWidget*>("picBoxRisposta(0)");
             const QPointF dove(10, 10);
             for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                QCoreApplication::postEvent(box, new QMouseEvent(t, dove, box->mapToGlobal(dove), Qt::LeftButton,
-                                                                 t == QEvent::MouseButtonPress ? Qt::LeftButton
-                                                                                               : Qt::NoButton,
-                                                                 Qt::NoModifier));
+                QCoreApplication::postEvent(
+                    box, new QMouseEvent(t, dove, box->mapToGlobal(dove), Qt::LeftButton,
+                                         t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                         Qt::NoModifier));
         } else {
-            QCoreApplication::postEvent(m_finestra, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+            QCoreApplication::postEvent(m_finestra,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
             QCoreApplication::postEvent(m_finestra,
                                         new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"));
         }
@@ -251,11 +252,13 @@ private slots:
         QCOMPARE(m_finestra->findChild<QWidget*>("cmdSalva")->toolTip(), QString("Ctrl+S"));
         tasto(Qt::Key_F4);
         QCOMPARE(record(1)[4], 2);
-        QCOMPARE(testo(m_finestra, "lbDaRipetere"), QString::fromUtf8("Questa domanda è contrassegnata come \"ERRATA\"."));
+        QCOMPARE(testo(m_finestra, "lbDaRipetere"),
+                 QString::fromUtf8("Questa domanda è contrassegnata come \"ERRATA\"."));
         tasto(Qt::Key_F4);
         QCOMPARE(record(1)[4], 1);
         tasto(Qt::Key_F6);
-        QCOMPARE(m_registro->Testi(), QStringList{QString::fromUtf8("La risposta corretta per questa domanda è la 'B'.")});
+        QCOMPARE(m_registro->Testi(),
+                 QStringList{QString::fromUtf8("La risposta corretta per questa domanda è la 'B'.")});
         QTest::keyClick(m_finestra, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(m_registro->richiesteFile.size(), 1);
         QCOMPARE(m_registro->richiesteFile[0].titolo, QString("Registra sessione"));

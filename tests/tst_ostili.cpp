@@ -4,7 +4,6 @@
 #include "aiutiui.h"
 
 #include "app/frmstart.h"
-#include "state/impostazioni.h"
 #include "bank/cdocumento.h"
 #include "bank/modencoding.h"
 #include "common/cartella.h"
@@ -14,6 +13,7 @@
 #include "session/modsessione.h"
 #include "state/crecordbase.h"
 #include "state/cvglobal.h"
+#include "state/impostazioni.h"
 #include "state/modglobal.h"
 
 #include <QCheckBox>
@@ -194,8 +194,9 @@ private slots:
                  ModSessione::Esito::Vuota); // none of the codes is in the bank
         // The bank's six codes after all the others: each keeps the answer saved at its own place,
         // and a saved position on a code the bank lacks resumes at the first unanswered question.
-        const QByteArray t2 = "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" +
-                              codici + "6;5;4;3;2;1;\r\n" + zeri + "100000\r\n" + due + "222222\r\n";
+        const QByteArray t2 =
+            "tormiquestquiz ZUZIZA SaveFile\r\nx|0|tq_d.bin|3|0|True|True|0|0|1\r\n999\r\n" + codici +
+            "6;5;4;3;2;1;\r\n" + zeri + "100000\r\n" + due + "222222\r\n";
         QVERIFY(ScriviFile(m_ambiente->cartella.Percorso("s.test"), t2));
         QCOMPARE(ModSessione::CaricaSessione(m_ambiente->cartella.Percorso("s.test"), {}),
                  ModSessione::Esito::Caricata);
@@ -220,12 +221,14 @@ private slots:
         const QString ini = radice.filePath("Tormiquest.ini");
         QVERIFY(ScriviFile(ini, "[ZUZIZA]\nTema=default\n"));
         QVERIFY(ScriviFile(ini + ".lock", "999999\ntormiquestquiz\naltrove\n")); // its process is gone
-        QFile::setPermissions(ini, QFile::permissions(ini) | QFileDevice::WriteOther | QFileDevice::ReadOther);
+        QFile::setPermissions(ini,
+                              QFile::permissions(ini) | QFileDevice::WriteOther | QFileDevice::ReadOther);
         QProcess p;
         const QStringList argomenti{radice.path(), "impostazioni", ini};
         if (geteuid() == 0) {
             p.start("setpriv", QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                           Programma("crash_figlio")} + argomenti);
+                                           Programma("crash_figlio")} +
+                                   argomenti);
         } else {
             QVERIFY(QFile::setPermissions(radice.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             p.start(Programma("crash_figlio"), argomenti);
@@ -234,11 +237,13 @@ private slots:
         if (!finito) p.kill();
         QFile::setPermissions(radice.path(), QFile::permissions(radice.path()) | QFileDevice::WriteOwner);
         QVERIFY2(finito, "writing a setting hung");
-        const QStringList righe = QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QStringList righe =
+            QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(righe.size(), 2);
-        QCOMPARE(righe[0], "avviso: Le impostazioni non possono essere salvate in " + ini +
-                               ": la cartella o il file non si possono scrivere. Le scelte fatte ora non saranno "
-                               "ricordate al prossimo avvio.");
+        QCOMPARE(righe[0],
+                 "avviso: Le impostazioni non possono essere salvate in " + ini +
+                     ": la cartella o il file non si possono scrivere. Le scelte fatte ora non saranno "
+                     "ricordate al prossimo avvio.");
         QCOMPARE(righe[1], QString("fatto"));
         QCOMPARE(LeggiFile(ini), QByteArray("[ZUZIZA]\nTema=default\n"));
     }

@@ -105,7 +105,8 @@ qint64 scriviTest(cStoria& s, const cDocumento& banca, const QDateTime& inizio, 
     t.modo = modo;
     QList<cStoria::cQuesito> quesiti;
     for (qsizetype i = 0; i < codici.size(); ++i)
-        quesiti << cStoria::cQuesito{qint32(i + 1), codici[i], chiave(codici[i]), argomento(codici[i]), 1, 0, {}};
+        quesiti << cStoria::cQuesito{
+            qint32(i + 1), codici[i], chiave(codici[i]), argomento(codici[i]), 1, 0, {}};
     const qint64 id = s.NuovoTest(t, quesiti);
     int esatte = 0, errate = 0, secondi = 0;
     for (const cData& d : risposte) {

@@ -29,9 +29,9 @@ using namespace ModGlobal;
 namespace {
 // Three questions: B right, A right, C right.
 QByteArray bancaProva() {
-    return Banca({"AM:Uno", "AM:Due", "QI:1,1,1,2", "QD:Prima?", "R1:a", "R2:b", "R3:c", "R4:d",
-                  "QI:2,2,1,1", "QD:Seconda?", "R1:a", "R2:b", "R3:c", "R4:d", "QI:3,2,1,3", "QD:Terza?",
-                  "R1:a", "R2:b", "R3:c", "R4:d"});
+    return Banca({"AM:Uno",     "AM:Due",     "QI:1,1,1,2",  "QD:Prima?", "R1:a", "R2:b", "R3:c",
+                  "R4:d",       "QI:2,2,1,1", "QD:Seconda?", "R1:a",      "R2:b", "R3:c", "R4:d",
+                  "QI:3,2,1,3", "QD:Terza?",  "R1:a",        "R2:b",      "R3:c", "R4:d"});
 }
 
 QString valore(const QString& db, const QString& sql) {
@@ -219,10 +219,12 @@ private slots:
             tasto(f, k);
         QTRY_VERIFY(f.isNull());
         QProcess p;
-        p.start(Programma("tqbanca"), {"storia", "--cartella", PercorsoProgramma("."), "--banca", "tq_d.bin", "--risposte"});
+        p.start(Programma("tqbanca"),
+                {"storia", "--cartella", PercorsoProgramma("."), "--banca", "tq_d.bin", "--risposte"});
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitCode(), 0);
-        const QStringList righe = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        const QStringList righe =
+            QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(righe.size(), 4);
         const QStringList test = righe[0].split('\t');
         QCOMPARE(test.size(), 15);

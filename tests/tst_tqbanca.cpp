@@ -114,11 +114,17 @@ private slots:
     void compilaRefusesValuesOutOfRange_data() {
         QTest::addColumn<QString>("sorgente");
         QTest::addColumn<QString>("errore");
-        QTest::newRow("correct answer past the answers") << "QI:1,1,1,12" << ": riga 2: QI: risposta corretta 12 fuori da 1..4";
-        QTest::newRow("correct answer 0") << "QI:1,1,1,0" << ": riga 2: QI: risposta corretta 0 fuori da 1..4";
-        QTest::newRow("five answers declared") << "NR:5\nQI:1,1,1,6" << ": riga 3: QI: risposta corretta 6 fuori da 1..5";
-        QTest::newRow("difficulty 4") << "QI:1,1,4,1" << QString::fromUtf8(": riga 2: QI: difficoltà 4 non è 1, 2, 3 o 9");
-        QTest::newRow("seven answers") << "NR:7" << ": riga 2: NR: il numero di risposte va da 1 a 5";
+        QTest::newRow("correct answer past the answers")
+            << "QI:1,1,1,12"
+            << ": riga 2: QI: risposta corretta 12 fuori da 1..4";
+        QTest::newRow("correct answer 0") << "QI:1,1,1,0"
+                                          << ": riga 2: QI: risposta corretta 0 fuori da 1..4";
+        QTest::newRow("five answers declared") << "NR:5\nQI:1,1,1,6"
+                                               << ": riga 3: QI: risposta corretta 6 fuori da 1..5";
+        QTest::newRow("difficulty 4")
+            << "QI:1,1,4,1" << QString::fromUtf8(": riga 2: QI: difficoltà 4 non è 1, 2, 3 o 9");
+        QTest::newRow("seven answers") << "NR:7"
+                                       << ": riga 2: NR: il numero di risposte va da 1 a 5";
     }
     void compilaRefusesValuesOutOfRange() {
         QFETCH(QString, sorgente);
@@ -137,10 +143,12 @@ private slots:
         const QByteArray sorgente = "AM:A\nQI:1,1,1,1\nQD:Testo\nR1:uno\n";
         QVERIFY(ScriviFile(c.Percorso("s.txt"), sorgente));
         QVERIFY(QFile::link(c.Percorso("s.txt"), c.Percorso("collegamento.txt")));
-        for (const QString& uscita : {c.Percorso("s.txt"), c.Percorso("./s.txt"), c.Percorso("collegamento.txt")}) {
+        for (const QString& uscita :
+             {c.Percorso("s.txt"), c.Percorso("./s.txt"), c.Percorso("collegamento.txt")}) {
             const Esito e = tqbanca({"compila", c.Percorso("s.txt"), uscita});
             QCOMPARE(e.codice, 1);
-            QCOMPARE(e.errori, "tqbanca: il sorgente e la banca sono lo stesso file: " + c.Percorso("s.txt") + "\n");
+            QCOMPARE(e.errori,
+                     "tqbanca: il sorgente e la banca sono lo stesso file: " + c.Percorso("s.txt") + "\n");
             QCOMPARE(LeggiFile(c.Percorso("s.txt")), sorgente);
         }
     }
@@ -270,8 +278,9 @@ private slots:
         QTest::newRow("no statistics")
             << QStringList{"statistiche", "--banca", "manca.bin"} << "tqbanca: impossibile leggere ";
         // A bank that does not exist is an error, and creates nothing (no statistics file).
-        QTest::newRow("missing bank") << QStringList{"estrai", "--banca", "manca.bin"}
-                                      << "tqbanca: impossibile leggere @/manca.bin: File o cartella inesistente\n";
+        QTest::newRow("missing bank")
+            << QStringList{"estrai", "--banca", "manca.bin"}
+            << "tqbanca: impossibile leggere @/manca.bin: File o cartella inesistente\n";
         // A bank name is a plain file name: nothing is read or written outside the folder.
         QTest::newRow("bank name with a path")
             << QStringList{"estrai", "--banca", "../fuori.bin"}
@@ -307,37 +316,40 @@ private slots:
         QTest::addColumn<QStringList>("nuova");
         QTest::addColumn<QList<int>>("visualizzate"); // the records of the new bank, by their views
         QTest::addColumn<QString>("riepilogo");
-        const QStringList uno{"QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"}, due{"QI:2,1,1,2", "QD:Due?", "R1:x2", "R2:b2"},
-            tre{"QI:3,1,1,1", "QD:Tre  ?", "R1:c3", "R2:x3"};
+        const QStringList uno{"QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"},
+            due{"QI:2,1,1,2", "QD:Due?", "R1:x2", "R2:b2"}, tre{"QI:3,1,1,1", "QD:Tre  ?", "R1:c3", "R2:x3"};
         QTest::newRow("inserted") << QStringList{"QI:9,1,1,1", "QD:Zero?", "R1:z", "R2:y"} + uno + due + tre
-                                  << QList<int>{0, 10, 20, 30} << "statistiche conservate 3, quesiti nuovi 1, quesiti eliminati 0";
+                                  << QList<int>{0, 10, 20, 30}
+                                  << "statistiche conservate 3, quesiti nuovi 1, quesiti eliminati 0";
         QTest::newRow("removed") << uno + tre << QList<int>{10, 30}
                                  << "statistiche conservate 2, quesiti nuovi 0, quesiti eliminati 1";
         QTest::newRow("swapped") << due + uno + tre << QList<int>{20, 10, 30}
                                  << "statistiche conservate 3, quesiti nuovi 0, quesiti eliminati 0";
         QTest::newRow("rewritten distractors, key at another letter, blanks")
-            << QStringList{"QI:1,1,1,2", "QD:Uno?", "HI:nuova spiegazione", "R1:un altro distrattore", "R2:a1"} + due +
-                   QStringList{"QI:3,1,1,1", "QD:Tre ?", "R1:c3", "R2:x3"}
+            << QStringList{"QI:1,1,1,2", "QD:Uno?", "HI:nuova spiegazione", "R1:un altro distrattore",
+                           "R2:a1"} +
+                   due + QStringList{"QI:3,1,1,1", "QD:Tre ?", "R1:c3", "R2:x3"}
             << QList<int>{10, 20, 30} << "statistiche conservate 3, quesiti nuovi 0, quesiti eliminati 0";
-        QTest::newRow("reworded question") << uno + QStringList{"QI:2,1,1,2", "QD:Due, detto meglio?", "R1:x2", "R2:b2"} + tre
-                                           << QList<int>{10, 0, 30}
-                                           << "statistiche conservate 2, quesiti nuovi 1, quesiti eliminati 1";
+        QTest::newRow("reworded question")
+            << uno + QStringList{"QI:2,1,1,2", "QD:Due, detto meglio?", "R1:x2", "R2:b2"} + tre
+            << QList<int>{10, 0, 30} << "statistiche conservate 2, quesiti nuovi 1, quesiti eliminati 1";
     }
     void aggiornaCarriesStatistics() {
         QFETCH(QStringList, nuova);
         QFETCH(QList<int>, visualizzate);
         QFETCH(QString, riepilogo);
         cCartellaProva c;
-        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1", "QI:2,1,1,2",
-                                                           "QD:Due?", "R1:x2", "R2:b2", "QI:3,1,1,1", "QD:Tre ?", "R1:c3",
-                                                           "R2:x3"})));
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"),
+                           Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1", "QI:2,1,1,2", "QD:Due?",
+                                  "R1:x2", "R2:b2", "QI:3,1,1,1", "QD:Tre ?", "R1:c3", "R2:x3"})));
         QByteArray rec(60, '\0');
         for (int k = 0; k < 3; ++k)
             rec[k * 20] = char(10 * (k + 1));
         QVERIFY(ScriviFile(c.Percorso("tq_d.bin.rec"), rec));
         const QByteArray banca = Banca(QStringList{"AM:A"} + nuova);
         QVERIFY(ScriviFile(c.Percorso("nuova.bin"), banca));
-        const Esito e = tqbanca({"aggiorna", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("nuova.bin")});
+        const Esito e = tqbanca(
+            {"aggiorna", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("nuova.bin")});
         QCOMPARE(e.errori, QString());
         QCOMPARE(e.codice, 0);
         QCOMPARE(e.uscita, riepilogo + "\n");
@@ -346,7 +358,8 @@ private slots:
         QCOMPARE(nuovi.size(), visualizzate.size() * 20);
         for (int k = 0; k < visualizzate.size(); ++k)
             QCOMPARE(int(nuovi[k * 20]), visualizzate[k]);
-        QCOMPARE(QDir(c.Percorso(".")).entryList(QDir::Files), (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
+        QCOMPARE(QDir(c.Percorso(".")).entryList(QDir::Files),
+                 (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
     }
 
     // Either file cannot be written (a full disk): neither changes, nothing is left behind.
@@ -357,16 +370,19 @@ private slots:
         QVERIFY(ScriviFile(c.Percorso("tq_d.bin.rec"), QByteArray(20, '\x05')));
         QStringList righe{"AM:A"};
         for (int i = 1; i <= 3000; ++i)
-            righe << QStringLiteral("QI:%1,1,1,1").arg(i) << QStringLiteral("QD:Domanda %1?").arg(i) << "R1:a" << "R2:b";
+            righe << QStringLiteral("QI:%1,1,1,1").arg(i) << QStringLiteral("QD:Domanda %1?").arg(i) << "R1:a"
+                  << "R2:b";
         QVERIFY(ScriviFile(c.Percorso("nuova.bin"), Banca(righe)));
-        const Esito e = tqbanca({"aggiorna", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("nuova.bin")},
-                                32 * 1024);
+        const Esito e = tqbanca(
+            {"aggiorna", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("nuova.bin")},
+            32 * 1024);
         QCOMPARE(e.codice, 1);
         QVERIFY2(e.errori.startsWith("tqbanca: aggiornamento non eseguito: impossibile scrivere accanto a "),
                  qPrintable(e.errori));
         QCOMPARE(LeggiFile(c.Percorso("tq_d.bin")), vecchia);
         QCOMPARE(LeggiFile(c.Percorso("tq_d.bin.rec")), QByteArray(20, '\x05'));
-        QCOMPARE(QDir(c.Percorso(".")).entryList(QDir::Files), (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
+        QCOMPARE(QDir(c.Percorso(".")).entryList(QDir::Files),
+                 (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
     }
 
     void statisticheListsEveryRecord() {

@@ -1,9 +1,9 @@
 #include "frmselconcorso.h"
 
 #include "app/frmstart.h"
-#include "state/impostazioni.h"
 #include "common/finestre.h"
 #include "common/testo.h"
+#include "state/impostazioni.h"
 #include "state/modglobal.h"
 
 #include <QApplication>
@@ -30,7 +30,8 @@ protected:
     void keyPressEvent(QKeyEvent* e) override {
         const QString t = e->text().trimmed();
         if (e->key() == Qt::Key_Space) return;
-        if (t.size() == 1 && t[0].isLetterOrNumber() && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (t.size() == 1 && t[0].isLetterOrNumber() &&
+            !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
             for (int i = 0; i < topLevelItemCount(); ++i)
                 if (topLevelItem(i)->text(0).trimmed().startsWith(t, Qt::CaseInsensitive)) {
                     setCurrentItem(topLevelItem(i));

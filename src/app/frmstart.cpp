@@ -1,12 +1,11 @@
 #include "frmstart.h"
 
-#include "state/impostazioni.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
 #include "common/errore.h"
-#include "common/salvataggio.h"
 #include "common/finestre.h"
 #include "common/frmmodal.h"
+#include "common/salvataggio.h"
 #include "common/testo.h"
 #include "compose/estrazione.h"
 #include "progress/cregistrostoria.h"
@@ -18,6 +17,7 @@
 #include "session/dialogosessione.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
+#include "state/impostazioni.h"
 #include "state/modglobal.h"
 #include "state/modlog.h"
 #include "stats/frmstatistiche.h"
@@ -28,7 +28,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -36,6 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 
 using ModFinestre::Px;
@@ -187,9 +187,10 @@ void frmStart::CreaControlli() {
     ckDontMixAnswers->setText(QStringLiteral("Lascia le risposte nell'ordine originale (NON casuale)"));
     ckRecordBad = controllo<QCheckBox>(this, "ckRecordBad", x, 4050, 5130, 300);
     ckRecordBad->setText(QStringLiteral("Registra le risposte errate"));
-    ckRecordBad->setToolTip(QStringLiteral("Spuntata: una risposta sbagliata conta fra le errate del quesito e lo "
-                                           "segna come \"ERRATO\". Non spuntata: le risposte sbagliate non "
-                                           "cambiano le statistiche (le visualizzazioni e le esatte sì)."));
+    ckRecordBad->setToolTip(
+        QStringLiteral("Spuntata: una risposta sbagliata conta fra le errate del quesito e lo "
+                       "segna come \"ERRATO\". Non spuntata: le risposte sbagliate non "
+                       "cambiano le statistiche (le visualizzazioni e le esatte sì)."));
     ckLowerCase = controllo<QCheckBox>(this, "ckLowerCase", x, 4380, 5130, 300);
     ckLowerCase->setText(QStringLiteral("Visualizza domande in lettere tutte minuscole"));
     auto* lbTema =
@@ -268,8 +269,8 @@ void frmStart::AvvisaBancaMancante() {
     QFile banca(percorso);
     if (detti.contains(percorso) || banca.open(QIODevice::ReadOnly)) return;
     detti.insert(percorso);
-    ModFinestre::MsgBox(QStringLiteral("Impossibile leggere la banca dati ") + percorso + QStringLiteral(": ") +
-                            InItaliano(banca.errorString()) + QLatin1Char('.'),
+    ModFinestre::MsgBox(QStringLiteral("Impossibile leggere la banca dati ") + percorso +
+                            QStringLiteral(": ") + InItaliano(banca.errorString()) + QLatin1Char('.'),
                         Attenzione, ModFinestre::Icona::Avviso);
 }
 
@@ -406,6 +407,10 @@ void frmStart::RiavviaFinestra() {
 
 void frmStart::Execute() {
     ModFunzioni::ScriviLog(QStringLiteral("DOM:") + ModFunzioni::RigaImpostazioni());
+    Estrai();
+}
+
+void frmStart::Estrai() {
     try {
         if (gOrdine == ModFunzioni::OrdineRipasso)
             ModRipasso::EstraiRipasso();
@@ -531,15 +536,7 @@ void frmStart::Progressi() {
 
 void frmStart::Stampa() {
     if (!LeggiCampi()) return;
-    ImpostaTemaCorrente();
-    try {
-        if (gOrdine == ModFunzioni::OrdineRipasso)
-            ModRipasso::EstraiRipasso();
-        else
-            ModFunzioni::EstraiQuesiti();
-    } catch (const cErrore&) {
-        gQuesiti.reset();
-    }
+    Estrai();
     if (!gQuesiti || gQuesiti->Count() == 0)
         ModFinestre::MsgBox(QStringLiteral("Nessun quesito trovato per i filtri impostati!"), Attenzione,
                             ModFinestre::Icona::Avviso);
@@ -560,10 +557,11 @@ void frmStart::AggiornaRipasso() {
 void frmStart::RiprendiAutomatico() {
     const QString automatico = ModSessione::PercorsoAutomatico();
     if (!QFileInfo::exists(automatico)) return;
-    if (ModFinestre::MsgBox(QStringLiteral("Il programma si è chiuso durante un test. Vuoi riprenderlo da dove era "
-                                           "rimasto?"),
-                            Attenzione, ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
-                            ModFinestre::Risposta::Si) != ModFinestre::Risposta::Si) {
+    if (ModFinestre::MsgBox(
+            QStringLiteral("Il programma si è chiuso durante un test. Vuoi riprenderlo da dove era "
+                           "rimasto?"),
+            Attenzione, ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+            ModFinestre::Risposta::Si) != ModFinestre::Risposta::Si) {
         ModSessione::RimuoviAutomatico();
         return;
     }

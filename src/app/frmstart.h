@@ -58,6 +58,7 @@ private:
     void CaricaSessioneDa(const QString& percorso);
     void RipetiErrori(qint64 idTest);
     void Dopo(const std::optional<qint64>& ripeti); // after a review or an exam: a retry, if asked
+    void Estrai();                                  // the draw of the settings: the daily review has its own
     bool LeggiCampi(); // the fields into the test settings; false when hours or minutes are wrong
     void Progressi();
     void Stampa();

@@ -111,7 +111,8 @@ bool AggiornaBanca(const QString& banca, const QString& nuova, cConteggio& conte
         errore = QStringLiteral("impossibile leggere %1: %2").arg(nuova, InItaliano(f.errorString()));
         return false;
     }
-    if (QFileInfo(banca).exists() && QFileInfo(banca).canonicalFilePath() == QFileInfo(nuova).canonicalFilePath()) {
+    if (QFileInfo(banca).exists() &&
+        QFileInfo(banca).canonicalFilePath() == QFileInfo(nuova).canonicalFilePath()) {
         errore = QStringLiteral("la banca nuova è già quella in uso");
         return false;
     }
@@ -125,7 +126,8 @@ bool AggiornaBanca(const QString& banca, const QString& nuova, cConteggio& conte
     if (conStatistiche) {
         QFile f(statistiche);
         if (!f.open(QIODevice::ReadOnly)) {
-            errore = QStringLiteral("impossibile leggere %1: %2").arg(statistiche, InItaliano(f.errorString()));
+            errore =
+                QStringLiteral("impossibile leggere %1: %2").arg(statistiche, InItaliano(f.errorString()));
             return false;
         }
         record = f.readAll();
@@ -166,7 +168,8 @@ bool AggiornaBanca(const QString& banca, const QString& nuova, cConteggio& conte
     }
     if (conStatistiche) {
         QFile::remove(recPrima);
-        if (::link(QFile::encodeName(statistiche).constData(), QFile::encodeName(recPrima).constData()) != 0 &&
+        if (::link(QFile::encodeName(statistiche).constData(), QFile::encodeName(recPrima).constData()) !=
+                0 &&
             !QFile::copy(statistiche, recPrima)) {
             pulisci();
             errore = QStringLiteral("impossibile conservare %1 durante l'aggiornamento").arg(statistiche);

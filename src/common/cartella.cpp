@@ -87,10 +87,12 @@ void scriviTimbro(const QString& cartella, const QHash<QString, cCopia>& t) {
     QByteArray testo;
     for (auto it = t.cbegin(); it != t.cend(); ++it)
         testo += it.key().toUtf8() + '\t' + QByteArray::number(it->installata.dimensione) + '\t' +
-                 QByteArray::number(it->installata.modifica) + '\t' + QByteArray::number(it->copia.dimensione) + '\t' +
-                 QByteArray::number(it->copia.modifica) + '\n';
+                 QByteArray::number(it->installata.modifica) + '\t' +
+                 QByteArray::number(it->copia.dimensione) + '\t' + QByteArray::number(it->copia.modifica) +
+                 '\n';
     QString errore;
-    SalvaFile(cartella + QLatin1Char('/') + Timbro, testo, errore); // without it, the next run judges by dates
+    SalvaFile(cartella + QLatin1Char('/') + Timbro, testo,
+              errore); // without it, the next run judges by dates
 }
 
 bool allineaBanche(const QString& da, const QString& a) {
@@ -139,7 +141,8 @@ QStringList cartelleUtente(QString& temporanea) {
         if (!dati.isEmpty()) c << dati + QStringLiteral("/tormiquestquiz");
     }
     if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
-        const QString casa = QString::fromLocal8Bit(pw->pw_dir) + QStringLiteral("/.local/share/tormiquestquiz");
+        const QString casa =
+            QString::fromLocal8Bit(pw->pw_dir) + QStringLiteral("/.local/share/tormiquestquiz");
         if (!c.contains(casa)) c << casa;
     }
     temporanea = QDir::tempPath() + QStringLiteral("/tormiquestquiz-") + QString::number(::getuid());
@@ -173,13 +176,15 @@ QString CartellaProgramma() {
         const QString eseguibile = QCoreApplication::applicationDirPath();
         const QString c = CartellaPer(eseguibile, utenti);
         if (c == temporanea)
-            avviso() = QStringLiteral("La cartella personale non si può scrivere: statistiche, registro e sessioni "
-                                      "sono conservati in ") +
-                       c + QStringLiteral(", una cartella temporanea che il sistema può svuotare al riavvio.");
+            avviso() =
+                QStringLiteral("La cartella personale non si può scrivere: statistiche, registro e sessioni "
+                               "sono conservati in ") +
+                c + QStringLiteral(", una cartella temporanea che il sistema può svuotare al riavvio.");
         else if (!scrivibile(c))
-            avviso() = QStringLiteral("Le statistiche non possono essere conservate: nessuna di queste cartelle si "
-                                      "può scrivere: ") +
-                       (QStringList{eseguibile} + utenti).join(QStringLiteral(", ")) + QLatin1Char('.');
+            avviso() =
+                QStringLiteral("Le statistiche non possono essere conservate: nessuna di queste cartelle si "
+                               "può scrivere: ") +
+                (QStringList{eseguibile} + utenti).join(QStringLiteral(", ")) + QLatin1Char('.');
         return c;
     }();
     return calcolata;

@@ -1,8 +1,8 @@
 #include "finestre.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
-#include <QAbstractButton>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QFrame>

@@ -3,11 +3,11 @@
 #include "common/finestre.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWindow>
 

@@ -56,7 +56,7 @@ bool ScriviTutto(QIODevice& dispositivo, QByteArrayView dati, QString& errore) {
     const qint64 scritti = dati.isEmpty() ? 0 : dispositivo.write(dati.data(), dati.size());
     if (scritti == dati.size()) return true;
     const int codice = errno;
-    errore = codice != 0 ? TestoErroreSistema(codice)
+    errore = codice != 0   ? TestoErroreSistema(codice)
              : scritti < 0 ? InItaliano(dispositivo.errorString())
                            : TestoErroreSistema(ENOSPC);
     return false;

@@ -32,6 +32,6 @@ private:
     QDateTime m_inizio;
     qint64 m_test = 0;
     bool m_concluso = false;
-    bool m_detto = false; // a store that fails is told once in a test
+    bool m_detto = false;    // a store that fails is told once in a test
     QVector<qint32> m_esiti; // per position: 1 right, 2 wrong, 0 not answered
 };

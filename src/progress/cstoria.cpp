@@ -52,12 +52,14 @@ const char* const Schema1[] = {
     "CREATE TABLE test (id INTEGER PRIMARY KEY, banca TEXT NOT NULL, inizio TEXT NOT NULL, fine TEXT,"
     " modo TEXT NOT NULL, argomento INTEGER NOT NULL DEFAULT 0, descrizione_argomento TEXT,"
     " ordine INTEGER, numero INTEGER, limite_minuti INTEGER, quesiti INTEGER NOT NULL DEFAULT 0,"
-    " esatte INTEGER NOT NULL DEFAULT 0, errate INTEGER NOT NULL DEFAULT 0, non_date INTEGER NOT NULL DEFAULT 0,"
+    " esatte INTEGER NOT NULL DEFAULT 0, errate INTEGER NOT NULL DEFAULT 0, non_date INTEGER NOT NULL "
+    "DEFAULT 0,"
     " punteggio REAL, superato INTEGER, origine INTEGER)",
     "CREATE TABLE quesito (test INTEGER NOT NULL REFERENCES test(id) ON DELETE CASCADE,"
     " posizione INTEGER NOT NULL, codice INTEGER NOT NULL, chiave TEXT NOT NULL, argomento INTEGER,"
     " corretta INTEGER, data INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (test, posizione))",
-    "CREATE TABLE risposta (id INTEGER PRIMARY KEY, test INTEGER NOT NULL REFERENCES test(id) ON DELETE CASCADE,"
+    "CREATE TABLE risposta (id INTEGER PRIMARY KEY, test INTEGER NOT NULL REFERENCES test(id) ON DELETE "
+    "CASCADE,"
     " posizione INTEGER NOT NULL, codice INTEGER NOT NULL, chiave TEXT NOT NULL, argomento INTEGER,"
     " data INTEGER NOT NULL, corretta INTEGER NOT NULL, esito TEXT NOT NULL, millisecondi INTEGER,"
     " ora TEXT NOT NULL)",
@@ -123,7 +125,8 @@ bool cStoria::Migra() {
     }
     const int versione = q.value(0).toInt();
     if (versione > Versione) {
-        Fallito(QStringLiteral("archivio dei test scritto da una versione più recente del programma"), QString());
+        Fallito(QStringLiteral("archivio dei test scritto da una versione più recente del programma"),
+                QString());
         return false;
     }
     if (versione == Versione) return true;
@@ -166,21 +169,23 @@ qint64 cStoria::NuovoTest(const cTest& t, const QList<cQuesito>& quesiti) {
         return 0;
     }
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "INSERT INTO test (banca, inizio, modo, argomento, descrizione_argomento, ordine, numero, limite_minuti,"
-        " quesiti, esatte, errate, non_date, origine) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    for (const QVariant& v : {QVariant(t.banca), QVariant(testoOra(t.inizio)), QVariant(t.modo), QVariant(t.argomento),
-                              QVariant(t.descrizioneArgomento), QVariant(t.ordine), QVariant(t.numero),
-                              QVariant(t.limiteMinuti), QVariant(qint32(quesiti.size())), QVariant(t.esatte),
-                              QVariant(t.errate), QVariant(t.nonDate),
-                              t.origine ? QVariant(t.origine) : QVariant(QMetaType::fromType<qint64>())})
+    q.prepare(
+        QStringLiteral("INSERT INTO test (banca, inizio, modo, argomento, descrizione_argomento, ordine, "
+                       "numero, limite_minuti,"
+                       " quesiti, esatte, errate, non_date, origine) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariant& v :
+         {QVariant(t.banca), QVariant(testoOra(t.inizio)), QVariant(t.modo), QVariant(t.argomento),
+          QVariant(t.descrizioneArgomento), QVariant(t.ordine), QVariant(t.numero), QVariant(t.limiteMinuti),
+          QVariant(qint32(quesiti.size())), QVariant(t.esatte), QVariant(t.errate), QVariant(t.nonDate),
+          t.origine ? QVariant(t.origine) : QVariant(QMetaType::fromType<qint64>())})
         q.addBindValue(v);
     bool ok = q.exec();
     const qint64 id = q.lastInsertId().toLongLong();
     QSqlQuery r(db);
-    r.prepare(QStringLiteral("INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta, data") +
-              (m_conRisposte ? QStringLiteral(", risposte) VALUES (?,?,?,?,?,?,?,?)")
-                             : QStringLiteral(") VALUES (?,?,?,?,?,?,?)")));
+    r.prepare(
+        QStringLiteral("INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta, data") +
+        (m_conRisposte ? QStringLiteral(", risposte) VALUES (?,?,?,?,?,?,?,?)")
+                       : QStringLiteral(") VALUES (?,?,?,?,?,?,?)")));
     for (const cQuesito& d : quesiti) {
         if (!ok) break;
         for (const QVariant& v : {QVariant(id), QVariant(d.posizione), QVariant(d.codice),
@@ -193,7 +198,8 @@ qint64 cStoria::NuovoTest(const cTest& t, const QList<cQuesito>& quesiti) {
         ok = r.exec();
     }
     if (!ok || !db.commit()) {
-        Fallito(QStringLiteral("archivio dei test"), (ok ? db.lastError() : (q.lastError().isValid() ? q.lastError() : r.lastError())).text());
+        Fallito(QStringLiteral("archivio dei test"),
+                (ok ? db.lastError() : (q.lastError().isValid() ? q.lastError() : r.lastError())).text());
         db.rollback();
         return 0;
     }
@@ -208,13 +214,15 @@ bool cStoria::Registra(const cRisposta& a, qint32 esatte, qint32 errate, qint32 
         return false;
     }
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO risposta (test, posizione, codice, chiave, argomento, data, corretta, esito,"
-                             " millisecondi, ora) VALUES (?,?,?,?,?,?,?,?,?,?)"));
-    for (const QVariant& v : {QVariant(a.test), QVariant(a.posizione), QVariant(a.codice),
-                              QVariant(QString::fromLatin1(a.chiave)), QVariant(a.argomento), QVariant(a.data),
-                              QVariant(a.corretta), QVariant(a.esito),
-                              a.millisecondi >= 0 ? QVariant(a.millisecondi) : QVariant(QMetaType::fromType<qint64>()),
-                              QVariant(testoOra(a.ora))})
+    q.prepare(QStringLiteral(
+        "INSERT INTO risposta (test, posizione, codice, chiave, argomento, data, corretta, esito,"
+        " millisecondi, ora) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    for (const QVariant& v :
+         {QVariant(a.test), QVariant(a.posizione), QVariant(a.codice),
+          QVariant(QString::fromLatin1(a.chiave)), QVariant(a.argomento), QVariant(a.data),
+          QVariant(a.corretta), QVariant(a.esito),
+          a.millisecondi >= 0 ? QVariant(a.millisecondi) : QVariant(QMetaType::fromType<qint64>()),
+          QVariant(testoOra(a.ora))})
         q.addBindValue(v);
     bool ok = q.exec();
     QSqlQuery d(db);
@@ -233,7 +241,8 @@ bool cStoria::Registra(const cRisposta& a, qint32 esatte, qint32 errate, qint32 
         ok = t.exec();
     }
     if (!ok || !db.commit()) {
-        Fallito(QStringLiteral("archivio dei test"), (q.lastError().isValid() ? q.lastError() : db.lastError()).text());
+        Fallito(QStringLiteral("archivio dei test"),
+                (q.lastError().isValid() ? q.lastError() : db.lastError()).text());
         db.rollback();
         return false;
     }
@@ -255,8 +264,9 @@ bool cStoria::Concludi(qint64 test, const QDateTime& fine, qint32 esatte, qint32
 }
 
 namespace {
-const char* const CampiTest = "id, banca, inizio, fine, modo, argomento, descrizione_argomento, ordine, numero,"
-                              " limite_minuti, quesiti, esatte, errate, non_date, punteggio, superato, origine";
+const char* const CampiTest =
+    "id, banca, inizio, fine, modo, argomento, descrizione_argomento, ordine, numero,"
+    " limite_minuti, quesiti, esatte, errate, non_date, punteggio, superato, origine";
 
 cStoria::cTest leggiTest(const QSqlQuery& q) {
     cStoria::cTest t;
@@ -286,7 +296,8 @@ QList<cStoria::cTest> cStoria::Test() const {
     if (!m_aperta) return v;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM test ORDER BY inizio DESC, id DESC").arg(QLatin1String(CampiTest))))
+    if (!q.exec(QStringLiteral("SELECT %1 FROM test ORDER BY inizio DESC, id DESC")
+                    .arg(QLatin1String(CampiTest))))
         return v;
     while (q.next())
         v << leggiTest(q);
@@ -328,9 +339,10 @@ QList<cStoria::cRisposta> cStoria::Risposte(qint64 test) const {
     if (!m_aperta) return v;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("SELECT test, posizione, codice, chiave, argomento, data, corretta, esito,"
-                                       " millisecondi, ora FROM risposta%1 ORDER BY ora, id")
-                            .arg(test > 0 ? QStringLiteral(" WHERE test = ?") : QString());
+    const QString sql =
+        QStringLiteral("SELECT test, posizione, codice, chiave, argomento, data, corretta, esito,"
+                       " millisecondi, ora FROM risposta%1 ORDER BY ora, id")
+            .arg(test > 0 ? QStringLiteral(" WHERE test = ?") : QString());
     q.prepare(sql);
     if (test > 0) q.addBindValue(test);
     if (!q.exec()) return v;

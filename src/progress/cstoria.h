@@ -32,7 +32,7 @@ public:
         qint32 posizione = 0, codice = 0;
         QByteArray chiave; // the question's identity across bank versions
         qint32 argomento = 0, corretta = 0;
-        qint32 data = 0; // the answer it has now: 0 none
+        qint32 data = 0;     // the answer it has now: 0 none
         QByteArray risposte; // the answers in the order shown (ImpronteRisposte); empty when unknown
     };
     struct cRisposta {
@@ -75,8 +75,8 @@ public:
 
     QList<cTest> Test() const; // newest first
     std::optional<cTest> TestConId(qint64 id) const;
-    QList<cQuesito> Quesiti(qint64 test) const;         // in test order
-    QList<cRisposta> Risposte(qint64 test = 0) const;   // a test's, or all (0), in time order
+    QList<cQuesito> Quesiti(qint64 test) const;       // in test order
+    QList<cRisposta> Risposte(qint64 test = 0) const; // a test's, or all (0), in time order
     // The right and wrong answers of every test, as lean as the memory model needs them, in the order
     // they were recorded; answers without a readable time are left out.
     QList<cRipasso> Ripassi() const;

@@ -278,9 +278,10 @@ std::unique_ptr<QTextDocument> Revisione(qint64 idTest, const QString& concorso,
             : d.data == d.corretta
                 ? QStringLiteral("<span style=\"color:#006000;\">%1, esatta</span>").arg(lettera(d.data))
                 : QStringLiteral("<span style=\"color:#b00000;\">%1, errata</span>").arg(lettera(d.data)) +
-                      (ordinate && d.data >= 1 && d.data <= 5 ? QStringLiteral(": ") + html(q->VisualRisposta(d.data))
-                       : ordinate                              ? QString()
-                                       : QStringLiteral(" (lettera del test: le risposte erano mescolate)"));
+                      (ordinate && d.data >= 1 && d.data <= 5
+                           ? QStringLiteral(": ") + html(q->VisualRisposta(d.data))
+                       : ordinate ? QString()
+                                  : QStringLiteral(" (lettera del test: le risposte erano mescolate)"));
         h += QStringLiteral("<p style=\"-qt-block-indent:1;\">Risposta data: <b>") + esito +
              QStringLiteral("</b></p>");
         if (!q->TestoVuoto(cQuesito::CampoHint))

@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QCursor>
+#include <QDateTime>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -161,8 +161,8 @@ void frmMain::MostraQuesito(bool senzaVisualizzazione) {
         if (t.contains(QLatin1String("<pre>"), Qt::CaseInsensitive))
             t = senzaPre(t).replace(QLatin1String(" "), QLatin1String("      "));
         lbRisposta[i]->setText(PerEtichetta(t));
-        picBoxRisposta[i]->setAccessibleName(QStringLiteral("Risposta ") + QChar(u'A' + i) + QStringLiteral(": ") +
-                                             PerEtichetta(t).simplified());
+        picBoxRisposta[i]->setAccessibleName(QStringLiteral("Risposta ") + QChar(u'A' + i) +
+                                             QStringLiteral(": ") + PerEtichetta(t).simplified());
     }
     // A box without an answer is not drawn (a bank of four answers shows four boxes); a damaged
     // question without any answer keeps all five, so that the test can still go on.
@@ -271,9 +271,10 @@ void frmMain::Salva() {
     const QString nome = NomeSessione(scelto);
     // The dialog asked about the name typed; a file under the completed name is asked about here.
     if (nome != scelto && QFileInfo::exists(nome) &&
-        ModFinestre::MsgBox(QStringLiteral("Il file ") + nome + QStringLiteral(" esiste già. Vuoi sostituirlo?"),
-                            QStringLiteral("Attenzione!"), ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
-                            ModFinestre::Risposta::No) != ModFinestre::Risposta::Si)
+        ModFinestre::MsgBox(
+            QStringLiteral("Il file ") + nome + QStringLiteral(" esiste già. Vuoi sostituirlo?"),
+            QStringLiteral("Attenzione!"), ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+            ModFinestre::Risposta::No) != ModFinestre::Risposta::Si)
         return;
     if (ModSessione::SalvaSessione(nome, m_test.Posizione)) emit SessioneRegistrata(nome);
 }
@@ -292,8 +293,9 @@ void frmMain::Osserva(const QString& esito) {
 }
 
 void frmMain::Interrompi() {
-    if (ModFinestre::MsgBox(QStringLiteral("Vuoi davvero interrompere il test?"), QStringLiteral("Attenzione!"),
-                            ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
+    if (ModFinestre::MsgBox(QStringLiteral("Vuoi davvero interrompere il test?"),
+                            QStringLiteral("Attenzione!"), ModFinestre::Icona::Avviso,
+                            ModFinestre::Pulsanti::SiNo,
                             ModFinestre::Risposta::No) == ModFinestre::Risposta::Si)
         close();
 }
@@ -373,7 +375,8 @@ bool frmMain::TastoGestito(int tasto, Qt::KeyboardModifiers modificatori) {
         MostraRispostaCorretta();
         return true;
     case Qt::Key_S:
-        if ((modificatori & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) != Qt::ControlModifier)
+        if ((modificatori & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) !=
+            Qt::ControlModifier)
             return false;
         Salva();
         return true;

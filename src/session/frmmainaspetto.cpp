@@ -245,7 +245,8 @@ int frmMain::AltoLettera() const {
     // The design's top, unless the font that stands in for Arial Black would then put the letters'
     // tops above the box: then just low enough to show them whole.
     const QFontMetrics fm(lbLetter[0]->font());
-    const int cima = (lbLetter[0]->height() - fm.height()) / 2 + fm.ascent() + fm.tightBoundingRect(QStringLiteral("ABCDE")).top();
+    const int cima = (lbLetter[0]->height() - fm.height()) / 2 + fm.ascent() +
+                     fm.tightBoundingRect(QStringLiteral("ABCDE")).top();
     return qMax(Px(-90), 3 + Px(30) - cima);
 }
 

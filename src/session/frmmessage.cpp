@@ -6,7 +6,6 @@
 #include "session/ctestincorso.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -17,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 using ModFinestre::Px;
 
@@ -72,8 +72,9 @@ frmMessage::frmMessage(QWidget* MainForm, qint32 RispostaCorretta, qint32 Rispos
     // on the left on its right too, and the caption beside the title bar's buttons.
     const int margine = Px(540 - 390);
     const QFont titolo = QApplication::font("QMdiSubWindowTitleBar");
-    const int larghezza = std::max({Px(2595), lbRiga1->width() + 2 * margine, lbRiga2->x() * 2 + lbRiga2->width(),
-                                QFontMetrics(titolo).horizontalAdvance(windowTitle()) + 120});
+    const int larghezza =
+        std::max({Px(2595), lbRiga1->width() + 2 * margine, lbRiga2->x() * 2 + lbRiga2->width(),
+                  QFontMetrics(titolo).horizontalAdvance(windowTitle()) + 120});
     if (larghezza > width()) {
         setFixedSize(larghezza, height());
         picBand->resize(qMax(picBand->width(), larghezza + Px(390) * 2), picBand->height());
@@ -170,10 +171,12 @@ frmTasti::frmTasti(QWidget* genitore) : QDialog(genitore) {
     const QStringList righe[] = {
         {QStringLiteral("A, B, C, D, E"), QStringLiteral("rispondere con quella lettera")},
         {QStringLiteral("F3"), QStringLiteral("rispondere dopo: il quesito torna alla fine")},
-        {QStringLiteral("F4"), QStringLiteral("contrassegnare il quesito come errato, o togliere il contrassegno")},
+        {QStringLiteral("F4"),
+         QStringLiteral("contrassegnare il quesito come errato, o togliere il contrassegno")},
         {QStringLiteral("F5"), QStringLiteral("leggere il brano, la spiegazione o l'immagine")},
         {QStringLiteral("F6"), QStringLiteral("vedere la risposta corretta")},
-        {QStringLiteral("Ctrl+S"), QStringLiteral("registrare la sessione, per riprendere il test più tardi")},
+        {QStringLiteral("Ctrl+S"),
+         QStringLiteral("registrare la sessione, per riprendere il test più tardi")},
         {QStringLiteral("Tab, Spazio"), QStringLiteral("scegliere un pulsante e premerlo")},
         {QStringLiteral("Esc"), QStringLiteral("interrompere il test")},
         {QStringLiteral("F1"), QStringLiteral("questo elenco")}};

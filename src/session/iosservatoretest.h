@@ -14,8 +14,8 @@ public:
     struct cRisposta {
         qint32 posizione = 0; // 1-based, in the test
         std::shared_ptr<cQuesito> quesito;
-        qint32 data = 0;     // the letter given, 1..5; 0 for a question put off or left blank
-        QString esito;       // "esatta", "errata", "rinviata", "non data"
+        qint32 data = 0;          // the letter given, 1..5; 0 for a question put off or left blank
+        QString esito;            // "esatta", "errata", "rinviata", "non data"
         qint64 millisecondi = -1; // from the question's showing to the answer; -1 unknown
         QDateTime ora;
     };
@@ -25,5 +25,6 @@ public:
     // A confirmed answer, a put-off or, at an exam's hand-in, a blank: at once, so that it survives a crash.
     virtual void Risposta(const cRisposta& r) = 0;
     // The test ended normally. An exam also has its score and whether it passed.
-    virtual void Concluso(qint32 esatte, qint32 errate, qint32 nonDate, double punteggio = 0, int superato = -1) = 0;
+    virtual void Concluso(qint32 esatte, qint32 errate, qint32 nonDate, double punteggio = 0,
+                          int superato = -1) = 0;
 };

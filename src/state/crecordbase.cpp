@@ -119,7 +119,8 @@ cRecordBase::cLetturaBlocco::cLetturaBlocco(cRecordBase& rb, qint32 quanti) : m_
     struct stat st;
     if (rb.m_handle < 0 || quanti < 1 || ::fstat(rb.m_handle, &st) != 0) return;
     // Whole records only, and no further than the bank needs.
-    const qint64 byte = qMin<qint64>(qint64(quanti), st.st_size / cRecordSpec::Dimensione) * cRecordSpec::Dimensione;
+    const qint64 byte =
+        qMin<qint64>(qint64(quanti), st.st_size / cRecordSpec::Dimensione) * cRecordSpec::Dimensione;
     if (byte <= 0) return;
     QByteArray blocco(byte, Qt::Uninitialized);
     qint64 letti = 0;

@@ -245,11 +245,10 @@ void frmStatistiche::Execute() {
             } catch (...) {
             }
         }
-        auto* riga = new cRiga(
-            QStringList{seiCaratteri(q->IDGazzetta), q->Argomento() ? q->Argomento()->Descrizione : QString(),
-                        TestoSuUnaRiga(q->VisualDescrizione()),
-                        seiCaratteri(r.nVisualizzate), seiCaratteri(r.nEsatte), seiCaratteri(r.nSbagliate),
-                        r.bnUltimoEsito == 2 ? QStringLiteral("X") : QString()});
+        auto* riga = new cRiga(QStringList{
+            seiCaratteri(q->IDGazzetta), q->Argomento() ? q->Argomento()->Descrizione : QString(),
+            TestoSuUnaRiga(q->VisualDescrizione()), seiCaratteri(r.nVisualizzate), seiCaratteri(r.nEsatte),
+            seiCaratteri(r.nSbagliate), r.bnUltimoEsito == 2 ? QStringLiteral("X") : QString()});
         for (int c : {0, 3, 4, 5})
             riga->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         riga->setTextAlignment(6, Qt::AlignCenter);

@@ -64,7 +64,7 @@ int Compila(const QStringList& argomenti) {
     QByteArrayView riga;
     QByteArray uscita;
     qint64 errori = 0;
-    QString motivo;     // why the bank could not be written
+    QString motivo;      // why the bank could not be written
     qint32 risposte = 4; // answers per question, until an "NR:" line says otherwise
     auto errore = [&](const QString& testo) {
         Errori() << o.parole[0] << ": riga " << lettore.NumeroRiga() << ": " << testo << "\n";

@@ -29,7 +29,8 @@ cUscita& cUscita::operator<<(QByteArrayView testo) {
 bool cUscita::Svuota() {
     if (!m_buffer.isEmpty() && m_errore.isEmpty()) {
         QString errore;
-        if (!ScriviTutto(m_file, m_buffer, errore)) m_errore = errore.isEmpty() ? QStringLiteral("?") : errore;
+        if (!ScriviTutto(m_file, m_buffer, errore))
+            m_errore = errore.isEmpty() ? QStringLiteral("?") : errore;
     }
     m_buffer.resize(0);
     return m_errore.isEmpty();
@@ -95,15 +96,17 @@ QString ProblemaRispostaCorretta(qint32 corretta, qint32 risposte) {
 
 QString ProblemaNumeroRisposte(QStringView carico, qint32& risposte) {
     qint32 v;
-    if (!InteroDecimale(carico, v) || v < 1 || v > 5) return QStringLiteral("NR: il numero di risposte va da 1 a 5");
+    if (!InteroDecimale(carico, v) || v < 1 || v > 5)
+        return QStringLiteral("NR: il numero di risposte va da 1 a 5");
     risposte = v;
     return QString();
 }
 
 bool StessoFile(const QString& a, const QString& b) {
     struct stat sa, sb;
-    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 bool TagCodificato(QByteArrayView tag) {
@@ -133,9 +136,10 @@ bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile) {
         Errori() << "tqbanca: " << AvvisoCartella() << "\n";
     }
     const QString banca = o.valori.value("--banca");
-    if (banca.isEmpty() || banca == QLatin1String(".") || banca == QLatin1String("..") || banca.contains(u'/') ||
-        banca.contains(u'\\')) {
-        Errori() << "tqbanca: --banca vuole il nome di un file della cartella, senza percorso: \"" << banca << "\"\n";
+    if (banca.isEmpty() || banca == QLatin1String(".") || banca == QLatin1String("..") ||
+        banca.contains(u'/') || banca.contains(u'\\')) {
+        Errori() << "tqbanca: --banca vuole il nome di un file della cartella, senza percorso: \"" << banca
+                 << "\"\n";
         return false;
     }
     QFile file(PercorsoProgramma(banca));
