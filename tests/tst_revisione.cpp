@@ -255,6 +255,10 @@ private slots:
                          ->resource(QTextDocument::ImageResource, QUrl("tq-immagine-4"))
                          .isNull());
             QVERIFY(dettaglio->document()->toHtml().contains("<img src=\"tq-immagine-4\""));
+            // "Stampa..." writes the review (no printer here: a PDF the user names).
+            registro().file << PercorsoProgramma("revisione");
+            d.findChild<QPushButton*>("cmdStampa")->click();
+            QVERIFY(QFileInfo(PercorsoProgramma("revisione.pdf")).size() > 0);
         };
         QVERIFY(!ModRevisione::Rivedi(nullptr, id)); // closed with Esc
         QCOMPARE(registro().dialoghi.size(), 1);

@@ -3,6 +3,7 @@
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
 #include "common/finestre.h"
+#include "progress/modstampa.h"
 #include "review/esame.h"
 #include "review/vistaquesito.h"
 #include "session/ctestincorso.h"
@@ -249,6 +250,11 @@ frmRevisione::frmRevisione(qint64 idTest, QWidget* genitore) : QDialog(genitore)
     cmdChiudi->setToolTip(QStringLiteral("Esc"));
     cmdChiudi->setAutoDefault(false);
     cmdRipeti->setAutoDefault(false);
+    // The review on paper or in a PDF, with the answers given and the explanations.
+    auto* cmdStampa = pulsante(this, "cmdStampa", QStringLiteral("&Stampa..."));
+    cmdStampa->setAutoDefault(false);
+    connect(cmdStampa, &QPushButton::clicked, this, [this] { ModStampa::StampaRevisione(this, m_idTest); });
+    pulsanti->addWidget(cmdStampa);
     pulsanti->addStretch();
     pulsanti->addWidget(cmdRipeti);
     pulsanti->addWidget(cmdChiudi);
