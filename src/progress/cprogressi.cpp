@@ -169,7 +169,8 @@ cProgressi cProgressi::Calcola() {
         if (storia.Aperta()) {
             // A long history is read on two connections at once: the first half of the answers' times
             // on another thread, the rest here.
-            const auto [primo, ultimo] = storia.IdRisposte();
+            const QPair<qint64, qint64> estremi = storia.IdRisposte(); // a lambda cannot capture a binding
+            const qint64 primo = estremi.first, ultimo = estremi.second;
             const qint64 meta = primo + (ultimo - primo) / 2;
             QList<cStoria::cTempo> primaMeta;
             std::thread altra([&] { primaMeta = cStoria(percorso).Tempi(primo, meta); });
