@@ -315,7 +315,10 @@ void frmStart::PrimaAttivazione() {
     if (!PrimaVolta) return;
     PrimaVolta = false;
     ckLowerCase->hide();
+    // The list moves several times while it is filled; the due count is worked out once, after.
+    CaricandoImpostazioni = true;
     CaricaImpostazioni();
+    CaricandoImpostazioni = false;
     AggiornaRipasso();
     // The test that just ended, offered for review.
     cmdRivediUltimo->setVisible(s_ultimoTest > 0);
@@ -549,6 +552,7 @@ void frmStart::Stampa() {
 }
 
 void frmStart::AggiornaRipasso() {
+    if (CaricandoImpostazioni) return;
     const int argomento = qMax(0, lstArgomenti->currentRow());
     lbRipasso->setText(QStringLiteral("Da ripassare oggi: %1").arg(ModRipasso::DaRipassareOggi(argomento)));
     lbRipasso->adjustSize();

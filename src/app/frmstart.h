@@ -66,6 +66,7 @@ private:
     void RiprendiAutomatico(); // a test the program died in, offered back
 
     bool PrimaVolta = true;
+    bool CaricandoImpostazioni = false;
     bool NonSalvare = false;
     bool m_sostituita = false;
 
