@@ -4,8 +4,8 @@
 #include "bank/cargomento.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
-#include "progress/cstoria.h"
-#include "progress/ripasso.h"
+#include "history/cstoria.h"
+#include "memory/ripasso.h"
 #include "state/modglobal.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 # and those of every folder before it in this list; nothing may include a folder after its own.
 set -euo pipefail
 cd "$(dirname "$0")/../src"
-strati=(common state bank import compose stats session progress review app)
+strati=(common state bank import compose stats session history memory print review exam progress app)
 
 livello() {
     local i

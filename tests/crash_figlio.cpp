@@ -5,7 +5,7 @@
 #include "common/cartella.h"
 #include "common/finestre.h"
 #include "compose/estrazione.h"
-#include "progress/cregistrostoria.h"
+#include "history/cregistrostoria.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
 #include "state/impostazioni.h"

@@ -6,7 +6,7 @@
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
-#include "progress/cstoria.h"
+#include "history/cstoria.h"
 #include "session/modsessione.h"
 #include "state/modglobal.h"
 

@@ -1,7 +1,7 @@
 // The memory model that schedules reviews: its formulas against values worked out by hand from the
 // published FSRS-6 definitions with the default parameters, and a simulated learner whose recall
 // follows the model, to show that reviewing when recall falls to the target keeps it there.
-#include "progress/fsrs.h"
+#include "memory/fsrs.h"
 
 #include <QtTest>
 #include <random>

@@ -7,9 +7,9 @@
 #include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
-#include "progress/cstoria.h"
-#include "progress/documentostampa.h"
-#include "progress/modstampa.h"
+#include "history/cstoria.h"
+#include "print/documentostampa.h"
+#include "print/modstampa.h"
 #include "state/modglobal.h"
 
 #include <QDir>

@@ -1,4 +1,5 @@
 #include "casuale.h"
+#include "common/orologio.h"
 
 #include <QTime>
 #include <random>
@@ -15,7 +16,7 @@ quint64 stato = (quint64(std::random_device{}()) << 32) ^ std::random_device{}()
 
 void Randomize() {
     if (semeFisso) return;
-    const quint64 secondi = quint64(QTime::currentTime().msecsSinceStartOfDay() / 1000);
+    const quint64 secondi = quint64(cOrologio::Adesso().time().msecsSinceStartOfDay() / 1000);
     dettaglio::stato ^= secondi * 0xD1B54A32D192ED03ull;
     Rnd();
 }

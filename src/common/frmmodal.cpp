@@ -1,9 +1,9 @@
 #include "frmmodal.h"
 
 #include "common/finestre.h"
+#include "common/orologio.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -84,7 +84,7 @@ void frmModal::showEvent(QShowEvent* e) {
 void frmModal::Attiva() {
     // A window manager puts the window on screen some moments after it is shown, and the work that
     // follows lets no event run: wait (briefly) until it is there, then paint it at once.
-    QElapsedTimer attesa;
+    cCronometro attesa;
     attesa.start();
     while (windowHandle() && !windowHandle()->isExposed() && attesa.elapsed() < 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -1,4 +1,6 @@
 #include "testo.h"
+#include <QLocale>
+#include <cmath>
 
 namespace {
 int codice(QChar c) {
@@ -73,4 +75,12 @@ bool Booleano(QStringView testo, bool& valore) {
     if (!ok) return false;
     valore = numero != 0;
     return true;
+}
+
+QString TestoPunti(double punti) {
+    QString t = QLocale(QLocale::Italian, QLocale::Italy).toString(std::round(punti * 100) / 100, 'f', 2);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u',')) t.chop(1);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
 }

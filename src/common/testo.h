@@ -14,3 +14,6 @@ bool InteroDecimale(QByteArrayView testo, qint32& valore);
 
 // A boolean as text: "True" or "False" in any letter case, or a whole number (0 is false).
 bool Booleano(QStringView testo, bool& valore);
+
+// Points as Italian writes them, without needless decimals: "23,5", "-0,25", "21".
+QString TestoPunti(double punti);

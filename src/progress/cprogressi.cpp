@@ -3,8 +3,8 @@
 #include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
-#include "progress/cstoria.h"
-#include "progress/ripasso.h"
+#include "history/cstoria.h"
+#include "memory/ripasso.h"
 #include "state/crecordbase.h"
 #include "state/modglobal.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "progress/cstoria.h"
+#include "history/cstoria.h"
 
 #include <QDate>
 #include <QDateTime>

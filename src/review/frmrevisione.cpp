@@ -2,9 +2,10 @@
 
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
+#include "common/controlli.h"
 #include "common/finestre.h"
-#include "progress/modstampa.h"
-#include "review/esame.h"
+#include "common/testo.h"
+#include "print/modstampa.h"
 #include "review/vistaquesito.h"
 #include "session/ctestincorso.h"
 #include "state/modglobal.h"
@@ -23,6 +24,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using namespace ModControlli;
 using namespace ModGlobal;
 using namespace ModRevisione;
 
@@ -35,21 +37,6 @@ QString quando(const QDateTime& t) {
 
 QString lettera(qint32 l) {
     return l >= 1 && l <= 5 ? cTestInCorso::Lettera(l) : QStringLiteral("nessuna");
-}
-
-// Sized for the screen it opens on, never larger than its free area.
-void dimensiona(QWidget& w, int larghezza, int altezza) {
-    QSize s(larghezza, altezza);
-    if (const QScreen* schermo = QGuiApplication::primaryScreen())
-        s = s.boundedTo(schermo->availableGeometry().size() * 0.95);
-    w.resize(s);
-}
-
-QPushButton* pulsante(QWidget* genitore, const char* nome, const QString& testo) {
-    auto* b = new QPushButton(testo, genitore);
-    b->setObjectName(QLatin1String(nome));
-    b->setAccessibleName(QString(testo).remove(u'&'));
-    return b;
 }
 
 // `larga`: the column that takes the room left (the topic's).
@@ -78,7 +65,7 @@ QString riepilogo(const cStoria::cTest& t, const QList<cVoce>& voci) {
              .arg(Conta(voci, Filtro::NonDati));
     if (t.punteggio)
         r += QStringLiteral(" - punteggio %1: %2")
-                 .arg(ModEsame::TestoPunti(*t.punteggio), t.superato.value_or(false)
+                 .arg(TestoPunti(*t.punteggio), t.superato.value_or(false)
                                                               ? QStringLiteral("superato")
                                                               : QStringLiteral("non superato"));
     return r;
@@ -101,13 +88,13 @@ frmStorico::frmStorico(QWidget* genitore) : QDialog(genitore) {
     lbTest->setBuddy(lvTest);
     layout->addWidget(lvTest, 1);
     auto* pulsanti = new QHBoxLayout;
-    cmdRivedi = pulsante(this, "cmdRivedi", QStringLiteral("&Rivedi"));
+    cmdRivedi = Pulsante(this, "cmdRivedi", QStringLiteral("&Rivedi"));
     cmdRivedi->setToolTip(QStringLiteral("Apre la revisione del test scelto (Invio)"));
-    cmdRipeti = pulsante(this, "cmdRipeti", QStringLiteral("Ripeti gli &errori"));
+    cmdRipeti = Pulsante(this, "cmdRipeti", QStringLiteral("Ripeti gli &errori"));
     cmdRipeti->setToolTip(
         QStringLiteral("Un nuovo test con le risposte errate e i quesiti senza risposta del test "
                        "scelto (Alt+E)"));
-    cmdChiudi = pulsante(this, "cmdChiudi", QStringLiteral("Chiudi"));
+    cmdChiudi = Pulsante(this, "cmdChiudi", QStringLiteral("Chiudi"));
     cmdChiudi->setToolTip(QStringLiteral("Esc"));
     pulsanti->addStretch();
     for (QPushButton* b : {cmdRivedi, cmdRipeti, cmdChiudi})
@@ -136,7 +123,7 @@ frmStorico::frmStorico(QWidget* genitore) : QDialog(genitore) {
         if (t.punteggio)
             esito = (t.superato.value_or(false) ? QStringLiteral("superato, ")
                                                 : QStringLiteral("non superato, ")) +
-                    ModEsame::TestoPunti(*t.punteggio) + QStringLiteral(" punti");
+                    TestoPunti(*t.punteggio) + QStringLiteral(" punti");
         auto* riga = new QTreeWidgetItem(
             lvTest, QStringList{QLocale(QLocale::Italian, QLocale::Italy)
                                     .toString(t.inizio, QStringLiteral("dd/MM/yyyy HH:mm")),
@@ -163,7 +150,7 @@ frmStorico::frmStorico(QWidget* genitore) : QDialog(genitore) {
     });
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
     Aggiorna();
-    dimensiona(*this, 900, 520);
+    Dimensiona(*this, 900, 520);
 }
 
 bool frmStorico::Vuoto() const {
@@ -245,13 +232,13 @@ frmRevisione::frmRevisione(qint64 idTest, QWidget* genitore) : QDialog(genitore)
     layout->addWidget(divisore, 1);
 
     auto* pulsanti = new QHBoxLayout;
-    cmdRipeti = pulsante(this, "cmdRipeti", QStringLiteral("&Ripeti gli errori"));
-    cmdChiudi = pulsante(this, "cmdChiudi", QStringLiteral("Chiudi"));
+    cmdRipeti = Pulsante(this, "cmdRipeti", QStringLiteral("&Ripeti gli errori"));
+    cmdChiudi = Pulsante(this, "cmdChiudi", QStringLiteral("Chiudi"));
     cmdChiudi->setToolTip(QStringLiteral("Esc"));
     cmdChiudi->setAutoDefault(false);
     cmdRipeti->setAutoDefault(false);
     // The review on paper or in a PDF, with the answers given and the explanations.
-    auto* cmdStampa = pulsante(this, "cmdStampa", QStringLiteral("&Stampa..."));
+    auto* cmdStampa = Pulsante(this, "cmdStampa", QStringLiteral("&Stampa..."));
     cmdStampa->setAutoDefault(false);
     connect(cmdStampa, &QPushButton::clicked, this, [this] { ModStampa::StampaRevisione(this, m_idTest); });
     pulsanti->addWidget(cmdStampa);
@@ -301,7 +288,7 @@ frmRevisione::frmRevisione(qint64 idTest, QWidget* genitore) : QDialog(genitore)
     for (int c = 0; c < lvQuesiti->columnCount(); ++c)
         lvQuesiti->resizeColumnToContents(c);
     lvQuesiti->setFocus();
-    dimensiona(*this, 980, 700);
+    Dimensiona(*this, 980, 700);
 }
 
 void frmRevisione::Riempi() {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/orologio.h"
 #include "state/crecordbase.h"
 
-#include <QElapsedTimer>
 #include <QString>
 #include <memory>
 
@@ -66,6 +66,6 @@ private:
 
     std::shared_ptr<cQuesiti> m_quesiti;
     std::shared_ptr<cRecordBase> m_statistiche;
-    QElapsedTimer m_visto;
+    cCronometro m_visto;
     bool m_registraErrori;
 };

@@ -4,6 +4,7 @@
 #include "bank/modvisualfix.h"
 #include "common/casuale.h"
 #include "common/finestre.h"
+#include "common/orologio.h"
 #include "session/criquadrorisposta.h"
 #include "session/dialogosessione.h"
 #include "session/frmmessage.h"
@@ -288,7 +289,7 @@ void frmMain::Osserva(const QString& esito) {
     r.data = q->RispostaData;
     r.esito = esito;
     r.millisecondi = m_test.MillisecondiDallaVisualizzazione();
-    r.ora = QDateTime::currentDateTime();
+    r.ora = cOrologio::Adesso();
     m_osservatore->Risposta(r);
 }
 

@@ -1,6 +1,7 @@
 #include "modlog.h"
 
 #include "common/cartella.h"
+#include "common/orologio.h"
 #include "common/testo1252.h"
 #include "state/modglobal.h"
 
@@ -20,7 +21,7 @@ void ScriviLog(const QString& riga) {
 }
 
 QString DataOraCorrente() {
-    const QDateTime adesso = QDateTime::currentDateTime();
+    const QDateTime adesso = cOrologio::Adesso();
     const QLocale locale = QLocale::system();
     return locale.toString(adesso.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            locale.toString(adesso.time(), QStringLiteral("HH:mm:ss"));

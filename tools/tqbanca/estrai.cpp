@@ -7,9 +7,10 @@
 #include "common/cartella.h"
 #include "common/casuale.h"
 #include "common/errore.h"
+#include "common/orologio.h"
 #include "common/salvataggio.h"
 #include "compose/estrazione.h"
-#include "progress/documentostampa.h"
+#include "print/documentostampa.h"
 #include "state/crecordbase.h"
 #include "state/modglobal.h"
 #include "stats/esportastatistiche.h"
@@ -96,7 +97,7 @@ int Stampa(const QStringList& argomenti) {
     intestazione.concorso = TitoloEdizione;
     const auto argomento = gDocumento ? gDocumento->Argomenti()->SafeItem(gIDArgomento) : nullptr;
     intestazione.argomento = argomento ? argomento->Descrizione : QStringLiteral("TUTTI GLI ARGOMENTI");
-    intestazione.data = QDate::currentDate();
+    intestazione.data = cOrologio::Oggi();
     const auto documento = ModDocumentoStampa::Test(*gQuesiti, intestazione);
     QString errore;
     if (!ModDocumentoStampa::ScriviPdf(*documento, o.parole[0], errore)) {

@@ -6,8 +6,9 @@
 #include "common/cartella.h"
 #include "common/casuale.h"
 #include "common/errore.h"
+#include "common/orologio.h"
 #include "compose/estrazione.h"
-#include "progress/ripasso.h"
+#include "memory/ripasso.h"
 #include "state/modglobal.h"
 
 namespace {
@@ -57,7 +58,7 @@ int Ripasso(const QStringList& argomenti) {
         Errori() << UsoRipasso;
         return 1;
     }
-    QDate giorno = QDate::currentDate();
+    QDate giorno = cOrologio::Oggi();
     if (o.Presente("--data")) {
         const QString testo = o.valori.value("--data");
         giorno = QDate::fromString(testo, QStringLiteral("yyyy-MM-dd"));

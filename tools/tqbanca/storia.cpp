@@ -1,7 +1,7 @@
 #include "comandi.h"
 
-#include "progress/cstoria.h"
-#include "progress/esportastoria.h"
+#include "history/cstoria.h"
+#include "history/esportastoria.h"
 #include "state/modglobal.h"
 
 #include <QFileInfo>
@@ -36,17 +36,13 @@ int Storia(const QStringList& argomenti) {
         Esito() << csv;
         return 0;
     }
-    const QString percorso = cStoria::PercorsoPer(ModGlobal::gNomeFile);
-    if (!QFileInfo::exists(percorso)) {
-        Errori() << "tqbanca: nessun test registrato: manca " << percorso << "\n";
+    QString errore;
+    const std::unique_ptr<cStoria> storia = ModEsportaStoria::Apri(errore);
+    if (!storia) {
+        Errori() << "tqbanca: " << errore << "\n";
         return 1;
     }
-    cStoria storia(percorso);
-    if (!storia.Aperta()) {
-        Errori() << "tqbanca: impossibile leggere " << percorso << ": " << storia.Errore() << "\n";
-        return 1;
-    }
-    QList<cStoria::cTest> test = storia.Test();
+    QList<cStoria::cTest> test = storia->Test();
     std::reverse(test.begin(), test.end());
     for (const auto& t : test)
         Esito() << QStringList{QString::number(t.id),
@@ -68,7 +64,7 @@ int Storia(const QStringList& argomenti) {
                        .join(u'\t')
                 << "\n";
     if (o.Presente("--risposte"))
-        for (const auto& r : storia.Risposte())
+        for (const auto& r : storia->Risposte())
             Esito() << QStringList{QString::number(r.test),
                                    QString::number(r.posizione),
                                    QString::number(r.codice),

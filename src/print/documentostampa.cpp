@@ -6,7 +6,7 @@
 #include "bank/modvisualfix.h"
 #include "common/cartella.h"
 #include "common/salvataggio.h"
-#include "progress/cstoria.h"
+#include "history/cstoria.h"
 #include "session/layout.h"
 #include "state/cvglobal.h"
 #include "state/modglobal.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "bank/cquesiti.h"
-#include "progress/cstoria.h"
-#include "progress/fsrs.h"
+#include "history/cstoria.h"
+#include "memory/fsrs.h"
 
 #include <QDate>
 #include <QHash>

@@ -5,10 +5,11 @@
 #include "common/cartella.h"
 #include "common/casuale.h"
 #include "common/errore.h"
+#include "common/orologio.h"
 #include "common/testo.h"
 #include "common/testo1252.h"
 #include "compose/estrazione.h"
-#include "progress/cregistrostoria.h"
+#include "history/cregistrostoria.h"
 #include "session/ctestincorso.h"
 #include "session/modsessione.h"
 #include "state/impostazioni.h"
@@ -231,14 +232,6 @@ void Scrivi(const cProfilo& p, const QString& codice) {
     scrivi("Mescola", ModFunzioni::TestoBooleano(p.mescola));
 }
 
-QString TestoPunti(double punti) {
-    QString t = QLocale(QLocale::Italian, QLocale::Italy).toString(std::round(punti * 100) / 100, 'f', 2);
-    while (t.endsWith(u'0'))
-        t.chop(1);
-    if (t.endsWith(u',')) t.chop(1);
-    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
-}
-
 QString TestoTempo(qint64 millisecondi) {
     const qint64 s = millisecondi <= 0 ? 0 : (millisecondi + 999) / 1000;
     return QStringLiteral("%1:%2:%3")
@@ -319,7 +312,7 @@ cEsame::cEsame(std::shared_ptr<cQuesiti> quesiti, const cProfilo& profilo)
     m_visti.fill(false, n);
     m_millisecondi.fill(0, n);
     m_ore.resize(n);
-    m_inizio = QDateTime::currentDateTime();
+    m_inizio = cOrologio::Adesso();
     impostaGlobali(m_profilo, n);
     gQuesiti = m_quesiti; // the running test, as the session format saves it
 }
@@ -373,7 +366,7 @@ void cEsame::Rispondi(qint32 lettera) {
     const auto q = Corrente();
     if (!q || lettera < 0 || lettera > 5) return;
     q->RispostaData = lettera;
-    m_ore[m_posizione - 1] = QDateTime::currentDateTime();
+    m_ore[m_posizione - 1] = cOrologio::Adesso();
 }
 
 QStringList cEsame::RigheAutomatico() const {
@@ -406,7 +399,7 @@ bool cEsame::SalvaAutomatico() const {
 cRisultato cEsame::Consegna(cRegistroStoria* registro, bool scaduto) {
     ChiudiQuesito();
     const qint64 usati = qMin(MillisecondiUsati(), qint64(m_profilo.minuti) * 60000);
-    const QDateTime ora = QDateTime::currentDateTime();
+    const QDateTime ora = cOrologio::Adesso();
     cRisultato r = Valuta(*m_quesiti, m_profilo);
     r.millisecondiUsati = usati;
     r.scaduto = scaduto;

@@ -4,7 +4,8 @@
 #include "bank/cargomento.h"
 #include "bank/cquesiti.h"
 #include "common/avvisi.h"
-#include "progress/cstoria.h"
+#include "common/orologio.h"
+#include "history/cstoria.h"
 #include "state/modglobal.h"
 
 using namespace ModGlobal;
@@ -30,7 +31,7 @@ void cRegistroStoria::Iniziato(const cQuesiti& quesiti, const QString& modo) {
     }
     cStoria::cTest t;
     t.banca = gNomeFile;
-    t.inizio = m_inizio.isValid() ? m_inizio : QDateTime::currentDateTime();
+    t.inizio = m_inizio.isValid() ? m_inizio : cOrologio::Adesso();
     t.modo = modo;
     t.argomento = gIDArgomento;
     t.descrizioneArgomento = gDescrizioneArgomento;
@@ -73,7 +74,7 @@ void cRegistroStoria::Risposta(const cRisposta& r) {
     a.corretta = r.quesito->RispostaCorretta;
     a.esito = r.esito;
     a.millisecondi = r.millisecondi;
-    a.ora = r.ora.isValid() ? r.ora : QDateTime::currentDateTime();
+    a.ora = r.ora.isValid() ? r.ora : cOrologio::Adesso();
     const qint32 esatte = qint32(m_esiti.count(1)), errate = qint32(m_esiti.count(2));
     if (!m_storia->Registra(a, esatte, errate, qint32(m_esiti.size()) - esatte - errate)) Segnala();
 }
@@ -86,7 +87,7 @@ void cRegistroStoria::Concluso(qint32 esatte, qint32 errate, qint32 nonDate, dou
         p = punteggio;
         s = superato != 0;
     }
-    if (m_storia->Concludi(m_test, QDateTime::currentDateTime(), esatte, errate, nonDate, p, s))
+    if (m_storia->Concludi(m_test, cOrologio::Adesso(), esatte, errate, nonDate, p, s))
         m_concluso = true;
     else
         Segnala();

@@ -68,21 +68,27 @@ QByteArray CsvRisposte(const QList<cStoria::cRisposta>& risposte) {
     return ModCsv::Documento(righe);
 }
 
-bool Csv(bool risposte, QByteArray& csv, QString& errore) {
+std::unique_ptr<cStoria> Apri(QString& errore) {
     const QString percorso = cStoria::PercorsoPer(ModGlobal::gNomeFile);
     if (!QFileInfo::exists(percorso)) {
         errore = QStringLiteral("nessun test registrato: manca %1").arg(percorso);
-        return false;
+        return nullptr;
     }
-    cStoria storia(percorso);
-    if (!storia.Aperta()) {
-        errore = QStringLiteral("impossibile leggere %1: %2").arg(percorso, storia.Errore());
-        return false;
+    auto storia = std::make_unique<cStoria>(percorso);
+    if (!storia->Aperta()) {
+        errore = QStringLiteral("impossibile leggere %1: %2").arg(percorso, storia->Errore());
+        return nullptr;
     }
+    return storia;
+}
+
+bool Csv(bool risposte, QByteArray& csv, QString& errore) {
+    const std::unique_ptr<cStoria> storia = Apri(errore);
+    if (!storia) return false;
     if (risposte) {
-        csv = CsvRisposte(storia.Risposte());
+        csv = CsvRisposte(storia->Risposte());
     } else {
-        QList<cStoria::cTest> test = storia.Test();
+        QList<cStoria::cTest> test = storia->Test();
         std::reverse(test.begin(), test.end());
         csv = CsvTest(test);
     }

@@ -5,6 +5,7 @@
 #include "bank/cdocumento.h"
 #include "common/avvisi.h"
 #include "common/cartella.h"
+#include "common/orologio.h"
 #include "compose/estrazione.h"
 #include "state/impostazioni.h"
 #include "state/modglobal.h"
@@ -214,7 +215,7 @@ qint32 DaRipassareIl(qint32 argomento, const QDate& giorno) {
 }
 
 qint32 DaRipassareOggi(qint32 argomento) {
-    return DaRipassareIl(argomento, QDate::currentDate());
+    return DaRipassareIl(argomento, cOrologio::Oggi());
 }
 
 QMap<QDate, qint32> Previsione(qint32 giorni, const QDate& oggi) {
@@ -222,7 +223,7 @@ QMap<QDate, qint32> Previsione(qint32 giorni, const QDate& oggi) {
 }
 
 QMap<QDate, qint32> Previsione(qint32 giorni) {
-    return Previsione(giorni, QDate::currentDate());
+    return Previsione(giorni, cOrologio::Oggi());
 }
 
 QMap<qint32, double> RecuperoPerArgomento(const QDate& giorno) {
@@ -230,7 +231,7 @@ QMap<qint32, double> RecuperoPerArgomento(const QDate& giorno) {
 }
 
 QMap<qint32, double> RecuperoPerArgomento() {
-    return RecuperoPerArgomento(QDate::currentDate());
+    return RecuperoPerArgomento(cOrologio::Oggi());
 }
 
 void EstraiRipasso(const QDate& giorno, const QList<cStoria::cRipasso>& ripassi) {
@@ -274,7 +275,7 @@ void EstraiRipasso(const QDate& giorno) {
 }
 
 void EstraiRipasso() {
-    EstraiRipasso(QDate::currentDate());
+    EstraiRipasso(cOrologio::Oggi());
 }
 
 } // namespace ModRipasso

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "review/esame.h"
+#include "exam/esame.h"
 
 #include <QDialog>
 #include <array>

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "progress/cstoria.h"
+#include "history/cstoria.h"
 
 #include <QByteArray>
 #include <QList>
+#include <memory>
 
 // The history store as spreadsheet tables (common/csv.h): the tests, and the answers.
 namespace ModEsportaStoria {
@@ -11,7 +12,10 @@ namespace ModEsportaStoria {
 QByteArray CsvTest(const QList<cStoria::cTest>& test); // in the given order
 QByteArray CsvRisposte(const QList<cStoria::cRisposta>& risposte);
 
-// The history of the bank in use (gNomeFile): its tests oldest first, or all its answers. False, and
+// The history of the bank in use (gNomeFile), open; null, and why, when there is none or it cannot be read.
+std::unique_ptr<cStoria> Apri(QString& errore);
+
+// The history of the bank in use: its tests oldest first, or all its answers. False, and
 // why, when there is no history or it cannot be read.
 bool Csv(bool risposte, QByteArray& csv, QString& errore);
 

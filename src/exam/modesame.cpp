@@ -4,8 +4,8 @@
 #include "common/cartella.h"
 #include "common/errore.h"
 #include "common/finestre.h"
-#include "review/esame.h"
-#include "review/frmesame.h"
+#include "exam/esame.h"
+#include "exam/frmesame.h"
 #include "state/modglobal.h"
 
 #include <numeric>

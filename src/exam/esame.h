@@ -1,7 +1,9 @@
 #pragma once
 
+#include "common/orologio.h"
+#include "common/testo.h"
+
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,8 +56,6 @@ cProfilo Predefinito(const QList<qint32>& disponibili, const QString& codice);
 cProfilo Leggi(const QList<qint32>& disponibili, const QString& codice);
 void Scrivi(const cProfilo& p, const QString& codice);
 
-// Points as Italian writes them, without needless decimals: "23,5", "-0,25", "21".
-QString TestoPunti(double punti);
 // "01:05:09"; milliseconds rounded up to the second.
 QString TestoTempo(qint64 millisecondi);
 
@@ -138,7 +138,7 @@ private:
     QVector<QDateTime> m_ore;       // its last answer
     QDateTime m_inizio;
     qint64 m_usatiPrima = 0; // time used before this run (a resumed exam)
-    QElapsedTimer m_orologio, m_suQuesito;
+    cCronometro m_orologio, m_suQuesito;
 };
 
 } // namespace ModEsame

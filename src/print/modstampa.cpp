@@ -2,7 +2,8 @@
 
 #include "bank/cquesiti.h"
 #include "common/finestre.h"
-#include "progress/documentostampa.h"
+#include "common/orologio.h"
+#include "print/documentostampa.h"
 #include "state/modglobal.h"
 #include "stats/salvaesportazione.h"
 
@@ -48,7 +49,7 @@ bool StampaTest(QWidget* genitore) {
     intestazione.concorso = gDescrizioneConcorso;
     intestazione.argomento =
         gDescrizioneArgomento.isEmpty() ? QStringLiteral("TUTTI GLI ARGOMENTI") : gDescrizioneArgomento;
-    intestazione.data = QDate::currentDate();
+    intestazione.data = cOrologio::Oggi();
     const auto documento = ModDocumentoStampa::Test(*gQuesiti, intestazione);
     return stampa(genitore, *documento, QStringLiteral("Stampa del test"),
                   QStringLiteral("test-%1.pdf").arg(intestazione.data.toString(Qt::ISODate)));

@@ -1,4 +1,4 @@
-#include "progress/fsrs.h"
+#include "memory/fsrs.h"
 
 #include <algorithm>
 #include <cmath>

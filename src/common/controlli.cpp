@@ -1,0 +1,40 @@
+#include "controlli.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ModControlli {
+
+void Dimensiona(QWidget& w, int larghezza, int altezza) {
+    QSize s(larghezza, altezza);
+    if (const QScreen* schermo = QGuiApplication::primaryScreen())
+        s = s.boundedTo(schermo->availableGeometry().size() * 0.95);
+    w.resize(s);
+}
+
+QPushButton* Pulsante(QWidget* genitore, const char* nome, const QString& testo, const QString& suggerimento) {
+    auto* b = new QPushButton(testo, genitore);
+    b->setObjectName(QLatin1String(nome));
+    b->setAccessibleName(QString(testo).remove(u'&'));
+    if (!suggerimento.isEmpty()) b->setToolTip(suggerimento);
+    return b;
+}
+
+QLabel* Etichetta(QWidget* genitore, const char* nome, const QString& testo) {
+    auto* l = new QLabel(testo, genitore);
+    l->setObjectName(QLatin1String(nome));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+void Evidenzia(QWidget* w, double scala) {
+    QFont f = w->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * scala);
+    w->setFont(f);
+}
+
+} // namespace ModControlli
