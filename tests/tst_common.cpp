@@ -2,6 +2,7 @@
 #include "aiuti.h"
 
 #include "common/cartella.h"
+#include "common/orologio.h"
 #include "state/modglobal.h"
 #include "state/modlog.h"
 
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
 
 using namespace Aiuti;
@@ -137,6 +139,34 @@ private slots:
         QCOMPARE(CartellaPer(bin, {utente}), utente); // and once only
         QCOMPARE(chiamate, aggiornata ? 1 : 0);
         ImpostaAggiornaBanca(nullptr);
+    }
+
+    // A test sets the time; durations follow only what the test moves on, and the system clock
+    // comes back when the test lets go.
+    void clockSetByATest() {
+        const QDateTime vigilia(QDate(2026, 3, 28), QTime(23, 59, 30), QTimeZone("Europe/Rome"));
+        cOrologio::Imposta(vigilia);
+        QCOMPARE(cOrologio::Adesso(), vigilia);
+        QCOMPARE(cOrologio::Oggi(), QDate(2026, 3, 28));
+        cCronometro c;
+        c.start();
+        const qint64 prima = cOrologio::Monotono();
+        cOrologio::Avanza(45000);
+        QCOMPARE(cOrologio::Oggi(), QDate(2026, 3, 29));
+        QCOMPARE(c.elapsed(), 45000);
+        cOrologio::Imposta(vigilia.addDays(-1)); // the wall clock put back: durations do not shrink
+        QCOMPARE(cOrologio::Monotono(), prima + 45000);
+        cOrologio::Ripristina();
+        QVERIFY(qAbs(cOrologio::Adesso().secsTo(QDateTime::currentDateTime())) < 5);
+        QVERIFY(cOrologio::Monotono() >= 0);
+    }
+
+    // The settings line of the log carries the clock's date and time.
+    void logLineAtTheClocksTime() {
+        cOrologio::Imposta(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)));
+        const QString riga = ModFunzioni::DataOraCorrente();
+        cOrologio::Ripristina();
+        QCOMPARE(riga, QLocale::system().toString(QDate(2026, 12, 31), QLocale::ShortFormat) + " 23:59:59");
     }
 
     void unwritableLogIsSilent() {

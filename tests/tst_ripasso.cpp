@@ -11,6 +11,7 @@
 #include "bank/cargomento.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
+#include "common/orologio.h"
 #include "compose/estrazione.h"
 #include "history/cstoria.h"
 #include "memory/ripasso.h"
@@ -208,7 +209,10 @@ private slots:
         gOrdine = ModFunzioni::OrdineRipasso;
         gTema = gTemi.Item(1);
     }
-    void cleanup() { m_ambiente.reset(); }
+    void cleanup() {
+        m_ambiente.reset();
+        cOrologio::Ripristina();
+    }
 
     // --- ratings ---
 
@@ -562,6 +566,22 @@ private slots:
         QCOMPARE(etichetta->text(), QString("Da ripassare oggi: 0"));
         QTest::keyClick(lista, Qt::Key_Home);
         QCOMPARE(etichetta->text(), QString("Da ripassare oggi: 2"));
+    }
+
+    // "Today" is the clock's: the count changes when the clock passes midnight, with no waiting.
+    void startScreenCountsOnTheClocksDay() {
+        storiaRelativaA(QDate(2025, 1, 20));
+        const int vigilia = ModRipasso::DaRipassareIl(0, QDate(2025, 1, 21));
+        const int giorno = ModRipasso::DaRipassareIl(0, QDate(2025, 1, 22)); // one more falls due
+        QVERIFY2(vigilia != giorno, qPrintable(QString("%1 %2").arg(vigilia).arg(giorno)));
+        cOrologio::Imposta(QDateTime(QDate(2025, 1, 21), QTime(23, 59, 59)));
+        auto f = schermata();
+        QTRY_COMPARE(figlio<QLabel>(f, "lbRipasso")->text(), QString("Da ripassare oggi: %1").arg(vigilia));
+        figlio<QPushButton>(f, "cmdEsci")->click();
+        QTRY_VERIFY(f.isNull());
+        cOrologio::Avanza(2000);
+        auto g = schermata();
+        QTRY_COMPARE(figlio<QLabel>(g, "lbRipasso")->text(), QString("Da ripassare oggi: %1").arg(giorno));
     }
 
     // A stored order 0-4 means what it always meant; 5 is the daily review.

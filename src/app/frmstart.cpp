@@ -45,15 +45,6 @@ namespace {
 constexpr Colore Sfondo = RGB(0, 64, 64);
 const QString Attenzione = QStringLiteral("Attenzione!");
 
-void sfondo(QWidget* w, Colore c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, ModFinestre::ColoreQt(c));
-    p.setColor(QPalette::WindowText, Qt::white);
-    w->setPalette(p);
-    w->setBackgroundRole(QPalette::Window); // a check box would fill with the button colour
-    w->setAutoFillBackground(true);
-}
-
 // The box is first checked, then set from the stored value; a value that is no boolean leaves it checked.
 void impostaCasella(QCheckBox* c, const QString& chiave, const QString& predefinito) {
     c->setChecked(true);
@@ -71,12 +62,12 @@ frmStart::frmStart(QWidget* genitore) : QWidget(genitore) {
     PrimaVolta = true;
     NonSalvare = false;
     setWindowTitle(QStringLiteral("tormiquestquiz - ") + gDescrizioneConcorso);
-    sfondo(picBack, Sfondo);
+    ColoraSfondo(picBack, Sfondo);
     RiempiListe();
     lstArgomenti->clear();
     picBack->setVisible(ckAbilitaTempo->isChecked());
     for (QCheckBox* c : {ckDontMixAnswers, ckRecordBad, ckLowerCase})
-        sfondo(c, Sfondo);
+        ColoraSfondo(c, Sfondo);
     CaricaArgomenti(gNomeFile);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());

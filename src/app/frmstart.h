@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/colore.h"
 #include "common/imodalprocess.h"
 
 #include <QWidget>
@@ -41,6 +42,7 @@ protected:
 
 private:
     void CreaControlli();
+    static void ColoraSfondo(QWidget* w, Colore c); // the window's background, white text
     void RiempiListe();
     void CaricaArgomenti(const QString& NomeFile);
     void CaricaImpostazioni();

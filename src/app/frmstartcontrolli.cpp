@@ -72,7 +72,9 @@ template <typename W> W* controllo(QWidget* genitore, const char* nome, int x, i
     return c;
 }
 
-void sfondo(QWidget* w, Colore c) {
+} // namespace
+
+void frmStart::ColoraSfondo(QWidget* w, Colore c) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ModFinestre::ColoreQt(c));
     p.setColor(QPalette::WindowText, Qt::white);
@@ -80,13 +82,12 @@ void sfondo(QWidget* w, Colore c) {
     w->setBackgroundRole(QPalette::Window); // a check box would fill with the button colour
     w->setAutoFillBackground(true);
 }
-} // namespace
 
 void frmStart::CreaControlli() {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(Px(10890), Px(6825));
-    sfondo(this, Sfondo);
+    ColoraSfondo(this, Sfondo);
     const QColor bianco(Qt::white), giallo(255, 255, 160), chiaro(192, 224, 224);
 
     etichetta(this, QStringLiteral("tormiquestquiz"), carattere(24, true), bianco, 240, 90);
