@@ -225,8 +225,8 @@ private slots:
             const qsizetype pre = d->VisualDescrizione().indexOf("<pre>", 0, Qt::CaseInsensitive);
             if (pre > 0) QVERIFY2(d->VisualDescrizione().left(pre).endsWith('\n'), qPrintable(dove));
             if (!d->Immagine().isEmpty()) {
-                // F5 opens the passage or explanation first: a picture question has neither.
-                QVERIFY2(d->Brano().isEmpty() && d->Hint().isEmpty(), qPrintable(dove));
+                // A picture question has no passage of its own, and is explained like every other one.
+                QVERIFY2(d->Brano().isEmpty() && !d->Hint().isEmpty(), qPrintable(dove));
                 const QString gif = PercorsoProgramma(QStringLiteral("img/dom%1.gif").arg(d->IDGazzetta));
                 QVERIFY2(QImageReader(gif).canRead(), qPrintable(gif));
                 m_immagini[indice].insert(d->IDGazzetta);
