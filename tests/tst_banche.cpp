@@ -13,6 +13,9 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
+
 using namespace Aiuti;
 
 namespace {
@@ -25,6 +28,9 @@ struct Attese {
 
 struct cFigure {
     int validi = 0, chiaveLunga = 0, spiegate = 0, difficili = 0;
+    double rango[5] = {}; // questions each rank of answer length answers right (0 the longest)
+    double parole = 0;    // questions "the answer that repeats most words of the question" answers right
+    QList<qint32> chiavi; // key letters in bank order
 };
 
 // The correct answer is strictly longer, as shown, than every other answer.
@@ -33,6 +39,75 @@ bool ChiavePiuLunga(const cQuesito& q, int risposte) {
     for (int r = 1; r <= risposte; ++r)
         if (r != q.RispostaCorretta && q.VisualRisposta(r).size() >= chiave) return false;
     return true;
+}
+
+// Each rank of answer length takes its share of the question: a rule choosing among k answers of the
+// key's length answers right once in k.
+void AggiungiRanghi(const cQuesito& q, int risposte, double* rango) {
+    QList<qsizetype> lunghezze;
+    for (int r = 1; r <= risposte; ++r)
+        lunghezze << q.VisualRisposta(r).size();
+    const qsizetype chiave = lunghezze[q.RispostaCorretta - 1];
+    const double quota = 1.0 / lunghezze.count(chiave);
+    QList<qsizetype> ordinate = lunghezze;
+    std::sort(ordinate.begin(), ordinate.end(), std::greater<>());
+    for (int i = 0; i < risposte; ++i)
+        if (ordinate[i] == chiave) rango[i] += quota;
+}
+
+// Words of 4 or more characters that say something, compared on their first 5 characters, so that
+// "comunale" and "comunali" count as one.
+QSet<QString> Radici(const QString& testo) {
+    static const QRegularExpression parola(QStringLiteral("\\w+"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QSet<QString> vuote = [] {
+        const QString elenco = QStringLiteral(
+            "alla alle allo agli dalla dalle dallo dagli della delle dello degli nella nelle nello negli sulla "
+            "sulle sullo sugli come anche ogni sono essere questo questa questi queste quale quali quando dove "
+            "loro deve devono può possono hanno viene vengono stato stata tutti tutte dell nell dall sull quello "
+            "quella quelli quelle cosa the that with from this which what");
+        const QStringList l = elenco.split(' ');
+        return QSet<QString>(l.cbegin(), l.cend());
+    }();
+    QSet<QString> radici;
+    for (auto it = parola.globalMatch(testo.toLower()); it.hasNext();) {
+        const QString p = it.next().captured();
+        if (p.size() >= 4 && !vuote.contains(p)) radici.insert(p.left(5));
+    }
+    return radici;
+}
+
+// What the rule "the answer that repeats most words of the question" scores on q, ties shared.
+double RegolaParole(const cQuesito& q, int risposte) {
+    const QSet<QString> domanda = Radici(q.VisualDescrizione());
+    QList<qsizetype> comuni;
+    for (int r = 1; r <= risposte; ++r)
+        comuni << QSet<QString>(domanda).intersect(Radici(q.VisualRisposta(r))).size();
+    const qsizetype massimo = *std::max_element(comuni.cbegin(), comuni.cend());
+    return comuni[q.RispostaCorretta - 1] == massimo ? 1.0 / comuni.count(massimo) : 0.0;
+}
+
+// The simple rules a candidate could answer by without knowing the matter, each answering right at
+// most limite / risposte of the questions; the failed ones, with their share.
+QStringList RegoleOltre(const cFigure& f, int risposte, double limite) {
+    QStringList oltre;
+    auto controlla = [&](const QString& regola, double giuste, double casi) {
+        if (giuste > limite * casi / risposte + 1e-9)
+            oltre << QStringLiteral("%1 %2%").arg(regola).arg(100.0 * giuste / casi, 0, 'f', 1);
+    };
+    for (int i = 0; i < risposte; ++i)
+        controlla(QStringLiteral("lunghezza %1").arg(i + 1), f.rango[i], f.validi);
+    controlla(QStringLiteral("parole della domanda"), f.parole, f.validi);
+    // The key letter against the one before: the same, the next (after the last, the first), another.
+    int uguali = 0, seguenti = 0;
+    for (qsizetype i = 1; i < f.chiavi.size(); ++i) {
+        uguali += f.chiavi[i] == f.chiavi[i - 1];
+        seguenti += f.chiavi[i] == f.chiavi[i - 1] % risposte + 1;
+    }
+    const double coppie = std::max<qsizetype>(f.chiavi.size() - 1, 1);
+    controlla(QStringLiteral("stessa lettera"), uguali, coppie);
+    controlla(QStringLiteral("lettera seguente"), seguenti, coppie);
+    controlla(QStringLiteral("altra lettera"), (coppie - uguali) / (risposte - 1), coppie);
+    return oltre;
 }
 
 // Markup that the test window handles itself; anything else left after the display conversion is a fault.
@@ -84,6 +159,7 @@ private slots:
         // New questions are appended after the existing ones, so that existing codes keep their
         // statistics: the topics run in order once, then once more.
         QMap<qint32, cFigure> figure;
+        cFigure banca;
         QSet<qint32> argomentiChiusi;
         int giri = 1;
         QHash<QByteArray, int> brani;
@@ -114,6 +190,10 @@ private slots:
                 f.chiaveLunga += ChiavePiuLunga(*d, risposte);
                 f.spiegate += !d->Hint().isEmpty();
                 f.difficili += d->Difficolta == 3;
+                AggiungiRanghi(*d, risposte, f.rango);
+                f.parole += RegolaParole(*d, risposte);
+                f.chiavi << d->RispostaCorretta;
+                banca.chiavi << d->RispostaCorretta;
             }
             QVERIFY2(QList<qint32>({1, 2, 3, 9}).contains(d->Difficolta), qPrintable(dove));
             QVERIFY2(d->RispostaCorretta >= 1 && d->RispostaCorretta <= risposte, qPrintable(dove));
@@ -145,16 +225,16 @@ private slots:
             const qsizetype pre = d->VisualDescrizione().indexOf("<pre>", 0, Qt::CaseInsensitive);
             if (pre > 0) QVERIFY2(d->VisualDescrizione().left(pre).endsWith('\n'), qPrintable(dove));
             if (!d->Immagine().isEmpty()) {
-                // F5 opens the passage or explanation first: a picture question has neither.
-                QVERIFY2(d->Brano().isEmpty() && d->Hint().isEmpty(), qPrintable(dove));
+                // A picture question has no passage of its own, and is explained like every other one.
+                QVERIFY2(d->Brano().isEmpty() && !d->Hint().isEmpty(), qPrintable(dove));
                 const QString gif = PercorsoProgramma(QStringLiteral("img/dom%1.gif").arg(d->IDGazzetta));
                 QVERIFY2(QImageReader(gif).canRead(), qPrintable(gif));
                 m_immagini[indice].insert(d->IDGazzetta);
             }
         }
         // The bank teaches and cannot be gamed: deep topics, keys that do not stand out by length,
-        // explanations, hard questions (figures over valid questions).
-        cFigure banca;
+        // by the words of the question or by the letter before, explanations, hard questions (figures
+        // over valid questions).
         for (auto it = figure.cbegin(); it != figure.cend(); ++it) {
             const cFigure& f = it.value();
             const QString dove = QStringLiteral("%1 argomento %2: %3 validi, chiave più lunga %4")
@@ -164,7 +244,14 @@ private slots:
                                      .arg(f.chiaveLunga);
             QVERIFY2(f.validi >= 80, qPrintable(dove));
             QVERIFY2(f.chiaveLunga * risposte <= 1.6 * f.validi, qPrintable(dove));
+            if (f.validi >= 40) {
+                const QStringList oltre = RegoleOltre(f, risposte, 1.6);
+                QVERIFY2(oltre.isEmpty(), qPrintable(dove + ": " + oltre.join(", ")));
+            }
             banca.validi += f.validi;
+            for (int i = 0; i < risposte; ++i)
+                banca.rango[i] += f.rango[i];
+            banca.parole += f.parole;
             banca.chiaveLunga += f.chiaveLunga;
             banca.spiegate += f.spiegate;
             banca.difficili += f.difficili;
@@ -172,6 +259,8 @@ private slots:
         QCOMPARE(figure.size(), doc.Argomenti()->Count());
         QVERIFY2(banca.chiaveLunga * risposte <= 1.2 * banca.validi,
                  qPrintable(QString::number(banca.chiaveLunga)));
+        const QStringList oltre = RegoleOltre(banca, risposte, 1.25);
+        QVERIFY2(oltre.isEmpty(), qPrintable(nome + ": " + oltre.join(", ")));
         QVERIFY2(banca.spiegate >= 0.85 * banca.validi, qPrintable(QString::number(banca.spiegate)));
         QVERIFY2(banca.difficili >= 0.20 * banca.validi, qPrintable(QString::number(banca.difficili)));
         QVERIFY(brani.size() >= 6);
