@@ -18,6 +18,16 @@ ENT = set("nbsp alpha beta gamma delta laquo raquo sect szlig yen times divide "
           "euro #36 #64 copy rarr lambda xi psi".split())
 # markup the program understands; table and pre markup only where allowed
 TAG_OK = re.compile(r"</?(u|br|p|table[^>]*|tr|td|pre)>")
+# words a candidate who has not studied takes as the mark of a wrong answer
+ASSOLUTE = re.compile(r"\b(mai|sempre|esclusivamente|unicamente|in ogni caso|in nessun caso|"
+                      r"senza (?:alcun|limiti|eccezion)\w*|automaticamente|liberamente|qualsiasi)\b", re.I)
+
+
+def assolute(q):
+    """Wrong answers carrying an absolute word the key does not carry."""
+    chiave = {m.lower() for m in ASSOLUTE.findall(q["f"].get(f"R{q['r']}:", ""))}
+    return [j for j in range(1, 6) if j != q["r"]
+            and {m.lower() for m in ASSOLUTE.findall(q["f"].get(f"R{j}:", ""))} - chiave]
 
 
 def numera(lines):
@@ -149,6 +159,10 @@ def main():
             err.append(f"passage at q{r[0]} shared by {len(r)} questions")
     for e in err:
         print("ERR", e)
+    for q in qs:
+        if q["d"] != 9 and assolute(q):
+            print(f"NOTE q{q['g']}: absolute word only in wrong answer(s) "
+                  + ", ".join("ABCDE"[j - 1] for j in assolute(q)))
     n = len(qs)
     print(f"questions {n}, topics {len(topics)}")
     for t in range(1, len(topics) + 1):
