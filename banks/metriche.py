@@ -120,7 +120,7 @@ def figure(qs, nr):
     return dict(n=len(qs), rango=rango, parole=sum(parole(q, nr) for q in qs) / n,
                 sequenza=sequenza([q["c"] for q in qs], nr),
                 lunga=sum(chiave_piu_lunga(q, nr) for q in qs) / n,
-                spieg=sum("HI" in q["f"] for q in qs) / n,
+                spieg=sum("HI" in q["f"] or ("IM" in q["f"] and "NO" in q["f"]) for q in qs) / n,  # a picture question explains in its note
                 diff3=sum(q["d"] == 3 for q in qs) / n)
 
 

@@ -188,7 +188,7 @@ private slots:
                 cFigure& f = figure[argomento];
                 ++f.validi;
                 f.chiaveLunga += ChiavePiuLunga(*d, risposte);
-                f.spiegate += !d->Hint().isEmpty();
+                f.spiegate += !d->VisualSpiegazione().isEmpty();
                 f.difficili += d->Difficolta == 3;
                 AggiungiRanghi(*d, risposte, f.rango);
                 f.parole += RegolaParole(*d, risposte);
@@ -210,7 +210,7 @@ private slots:
             if (argomento == 1) // shown at 26 points: one short line
                 QVERIFY2(d->VisualDescrizione().size() <= 70 && !d->VisualDescrizione().contains('\n'),
                          qPrintable(dove));
-            conSpiegazione += !d->Hint().isEmpty();
+            conSpiegazione += !d->VisualSpiegazione().isEmpty();
             annullati += d->Difficolta == 9;
             if (d->Difficolta == 9) QVERIFY2(!d->VisualNote().isEmpty(), qPrintable(dove));
             preformattati += d->VisualDescrizione().contains("</pre>", Qt::CaseInsensitive);
@@ -225,8 +225,10 @@ private slots:
             const qsizetype pre = d->VisualDescrizione().indexOf("<pre>", 0, Qt::CaseInsensitive);
             if (pre > 0) QVERIFY2(d->VisualDescrizione().left(pre).endsWith('\n'), qPrintable(dove));
             if (!d->Immagine().isEmpty()) {
-                // A picture question has no passage of its own, and is explained like every other one.
-                QVERIFY2(d->Brano().isEmpty() && !d->Hint().isEmpty(), qPrintable(dove));
+                // F5 opens a picture question's picture during the test (no passage, no hint); its
+                // explanation, in the note, shows after the answer like every other one.
+                QVERIFY2(d->Brano().isEmpty() && d->Hint().isEmpty() && !d->VisualNote().isEmpty(),
+                         qPrintable(dove));
                 const QString gif = PercorsoProgramma(QStringLiteral("img/dom%1.gif").arg(d->IDGazzetta));
                 QVERIFY2(QImageReader(gif).canRead(), qPrintable(gif));
                 m_immagini[indice].insert(d->IDGazzetta);

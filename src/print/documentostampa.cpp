@@ -284,9 +284,9 @@ std::unique_ptr<QTextDocument> Revisione(qint64 idTest, const QString& concorso,
                                   : QStringLiteral(" (lettera del test: le risposte erano mescolate)"));
         h += QStringLiteral("<p style=\"-qt-block-indent:1;\">Risposta data: <b>") + esito +
              QStringLiteral("</b></p>");
-        if (!q->TestoVuoto(cQuesito::CampoHint))
-            h += QStringLiteral("<p style=\"-qt-block-indent:1;\"><i>Spiegazione:</i> ") +
-                 html(q->VisualHint()) + QStringLiteral("</p>");
+        if (const QString spiegazione = q->VisualSpiegazione(); !spiegazione.isEmpty())
+            h += QStringLiteral("<p style=\"-qt-block-indent:1;\"><i>Spiegazione:</i> ") + html(spiegazione) +
+                 QStringLiteral("</p>");
     }
     documento->setHtml(h);
     documento->setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Revisione del test"));

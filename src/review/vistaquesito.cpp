@@ -91,8 +91,8 @@ QString Domanda(const cQuesito& q, QTextDocument* documento, bool conBrano) {
 
 QString Spiegazione(const cQuesito& q) {
     QString h;
-    if (!q.TestoVuoto(cQuesito::CampoHint))
-        h += QStringLiteral("<h4>Spiegazione</h4><p>") + Testo(q.VisualHint()) + QStringLiteral("</p>");
+    if (const QString spiegazione = q.VisualSpiegazione(); !spiegazione.isEmpty())
+        h += QStringLiteral("<h4>Spiegazione</h4><p>") + Testo(spiegazione) + QStringLiteral("</p>");
     if (!q.TestoVuoto(cQuesito::CampoBrano) && !haTabella(q.VisualBrano()))
         h += QStringLiteral("<h4>Brano</h4><p>") + Testo(q.VisualBrano()) + QStringLiteral("</p>");
     return h;
