@@ -243,6 +243,44 @@ QString RiduciHtml(QStringView h, QString* immagine) {
     return r;
 }
 
+QString InHtml(const QString& m) {
+    static const QStringList noti = {"nbsp",   "alpha", "beta",  "gamma", "delta",  "laquo",  "raquo",
+                                     "sect",   "szlig", "yen",   "times", "divide", "plusmn", "deg",
+                                     "middot", "sup1",  "sup2",  "sup3",  "gt",     "lt",     "le",
+                                     "ge",     "ne",    "infin", "amp",   "pound",  "pi",     "euro",
+                                     "#36",    "#64",   "copy",  "rarr",  "lambda", "xi",     "psi"};
+    QString r;
+    r.reserve(m.size() + 16);
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        const QChar c = m[i];
+        if (c == u'<') {
+            bool tag = false;
+            for (const QLatin1String t : {QLatin1String("<u>"), QLatin1String("</u>"), QLatin1String("<br>")})
+                if (QStringView(m).sliced(i).startsWith(t, Qt::CaseInsensitive)) {
+                    r += t;
+                    i += t.size() - 1;
+                    tag = true;
+                    break;
+                }
+            if (!tag) r += QLatin1String("&lt;");
+        } else if (c == u'>') {
+            r += QLatin1String("&gt;");
+        } else if (c == u'&') {
+            const qsizetype f = m.indexOf(u';', i + 1);
+            const QString nome = f > i + 1 && f - i <= 8 ? m.mid(i + 1, f - i - 1).toLower() : QString();
+            if (!nome.isEmpty() && noti.contains(nome)) {
+                r += u'&' + nome + u';';
+                i = f;
+            } else {
+                r += QLatin1String("&amp;");
+            }
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
 QString DaMarcatura(const QString& marcatura) {
     QString t = ModVisualFix::VisualFix(marcatura, false);
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
