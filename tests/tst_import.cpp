@@ -155,6 +155,10 @@ private slots:
                "nomina la giunta?\n1) il sindaco\n2) il prefetto\nRisposta corretta: A"
             << int(Chiave::Auto) << "riga" << QStringList{"1", "2", "3"} << QList<int>{2, 1, 1}
             << QStringList{"il sindaco", "il prefetto"};
+        QTest::newRow("numbered answers, questions numbered otherwise")
+            << "1) Uno\n1. a\n2. b *\n3. c\n4. d\n2) Due\n1. x *\n2. y\n3) Tre\n1. p\n2. q\n3. r *"
+            << int(Chiave::Auto) << "segno" << QStringList{"1", "2", "3"} << QList<int>{2, 1, 3}
+            << QStringList{"p", "q", "r"};
         QTest::newRow("prima, asked for")
             << "1. Uno\nA) giusta\nB) sbagliata\n2. Due\nA) giusta\nB) sbagliata\nC) no" << int(Chiave::Prima)
             << "prima" << QStringList{"1", "2"} << QList<int>{1, 1}

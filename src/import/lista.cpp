@@ -231,8 +231,9 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
     togliTestatine(righe, reNumero(), reLettera());
 
     // The form of the question numbers: a word ("Domanda 12") leaves "1)".."5)" to the answers; with
-    // both "1." and "1)", the form reaching the higher numbers is the questions'.
-    int parole = 0, massimo[2] = {0, 0};
+    // both "1." and "1)", the answers' form is the one that starts again at 1 more often, or else the
+    // one that stops lower.
+    int parole = 0, massimo[2] = {0, 0}, uno[2] = {0, 0};
     for (const Linea& l : righe) {
         if (l.via) continue;
         if (puoEssereParola(l.testo) && reParola().match(l.testo).hasMatch()) {
@@ -240,8 +241,9 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
         } else if (const auto m =
                        puoEssereNumero(l.testo) ? reNumero().match(l.testo) : QRegularExpressionMatch();
                    m.hasMatch()) {
-            int& x = massimo[m.captured(2) == QLatin1String(".") ? 0 : 1];
-            x = qMax(x, m.captured(1).toInt());
+            const int f = m.captured(2) == QLatin1String(".") ? 0 : 1;
+            massimo[f] = qMax(massimo[f], m.captured(1).toInt());
+            uno[f] += m.captured(1).toInt() == 1 ? 1 : 0;
         }
     }
     Forma formaDomande = Forma::Nessuna, formaRisposte = Forma::Nessuna;
@@ -249,7 +251,9 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
         formaDomande = Forma::Parola;
         formaRisposte = massimo[1] > 0 ? Forma::Parentesi : massimo[0] > 0 ? Forma::Punto : Forma::Nessuna;
     } else if (massimo[0] > 0 && massimo[1] > 0) {
-        formaDomande = massimo[0] >= massimo[1] ? Forma::Punto : Forma::Parentesi;
+        const bool punto =
+            uno[0] != uno[1] && qMax(uno[0], uno[1]) >= 2 ? uno[0] < uno[1] : massimo[0] >= massimo[1];
+        formaDomande = punto ? Forma::Punto : Forma::Parentesi;
         formaRisposte = formaDomande == Forma::Punto ? Forma::Parentesi : Forma::Punto;
     } else if (massimo[0] > 0 || massimo[1] > 0) {
         formaDomande = massimo[0] > 0 ? Forma::Punto : Forma::Parentesi;
