@@ -248,6 +248,15 @@ private slots:
         QCOMPARE(l.quesiti[4].risposte, (QStringList{"a", "b"}));
         QCOMPARE(chiavi(l), (QList<int>{2, 1, 2, 1, 2}));
         QCOMPARE(l.quesiti[3].dove, QString("pagina 3"));
+
+        // A text converter's output: form feeds between the pages.
+        const Testo testo = TestoDaRighe(QString(t).replace("**", "").replace("\f\n", "\f"));
+        Lettura s;
+        QString errore;
+        QVERIFY(LeggiLista(testo, Opzioni(), "Bando", nullptr, s, errore));
+        QCOMPARE(s.quesiti.size(), 5);
+        QCOMPARE(s.quesiti[1].testo, QString("Seconda domanda che continua qui"));
+        QCOMPARE(s.quesiti[3].dove, QString("pagina 3"));
     }
 
     // Headings become topics; questions before any heading take the file's topic.
