@@ -7,6 +7,7 @@
 #include "import/lista.h"
 #include "import/marcatura.h"
 #include "import/piattaforme.h"
+#include "import/scaricamento.h"
 #include "import/tabella.h"
 
 #include "bank/cargomento.h"
@@ -204,6 +205,27 @@ private slots:
         QCOMPARE(chiavi(l), (QList<int>{0, 0}));
         QCOMPARE(l.quesiti[0].problemi, QStringList{"nessuna risposta esatta"});
         QCOMPARE(l.avvisi.size(), 1);
+    }
+
+    // A long read reports its progress and stops when asked to.
+    void annullata() {
+        struct cAvanzamento : IAvanzamento {
+            qint64 ultimo = -1;
+            void Avanzamento(qint64 fatti, qint64) override { ultimo = fatti; }
+            bool Annullato() const override { return ultimo >= 2048; }
+        } a;
+        QString t;
+        for (int i = 1; i <= 1000; ++i)
+            t += QString("%1. Domanda\nA) a *\nB) b\n").arg(i);
+        Opzioni o;
+        o.avanzamento = &a;
+        Lettura l;
+        QString errore;
+        QVERIFY(!LeggiLista(documento(t), o, "Bando", nullptr, l, errore));
+        QCOMPARE(errore, QString("lettura annullata"));
+        QCOMPARE(a.ultimo, 2048);
+        QCOMPARE(cLettori().Formati(), (QStringList{"auto", "pdf", "docx", "odt", "xlsx", "ods", "csv",
+                                                    "aiken", "gift", "moodle"}));
     }
 
     void chiaveEsterna() {
