@@ -10,7 +10,6 @@ bool NonDisponibile(QString& errore) {
 }
 } // namespace
 
-bool LeggiPdf(const QString&, Testo&, QString& errore) { return NonDisponibile(errore); }
 bool LeggiDocx(const QString&, Testo&, QString& errore) { return NonDisponibile(errore); }
 bool LeggiOdt(const QString&, Testo&, QString& errore) { return NonDisponibile(errore); }
 bool LeggiXlsx(const QString&, QVector<Foglio>&, QString& errore) { return NonDisponibile(errore); }
