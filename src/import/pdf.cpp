@@ -15,12 +15,12 @@
 namespace Import {
 namespace {
 
-// The face's name says whether it is bold: "Arial-BoldMT", "ABCDEF+DejaVuSans-Bold", "Arial,Bold", "Helvetica-Black".
+// The face's name says whether it is bold: "Arial-BoldMT", "ABCDEF+DejaVuSans-Bold", "Arial,Bold",
+// "Helvetica-Black".
 bool NomeGrassetto(const std::string& font) {
     static const char* const segni[] = {"Bold", "bold", "BOLD", "Black", "Heavy", ",B", "Semibold", "Demi"};
     for (const char* s : segni)
-        if (font.find(s) != std::string::npos)
-            return true;
+        if (font.find(s) != std::string::npos) return true;
     return false;
 }
 
@@ -61,16 +61,14 @@ Parola Colloca(const poppler::text_box& b, int rotazione) {
 void RigheDellaPagina(const poppler::page& pagina, int numeroPagina, Testo& testo,
                       std::unordered_map<std::string, bool>& grassetti) {
     std::vector<poppler::text_box> scatole = pagina.text_list(poppler::page::text_list_include_font);
-    if (scatole.empty())
-        return;
+    if (scatole.empty()) return;
     // Text at another angle than most of the page (a stamp, a watermark) is not part of the lines.
     int conta[4] = {0, 0, 0, 0};
     for (const auto& b : scatole)
         ++conta[((b.rotation() % 4) + 4) % 4];
     int rotazione = 0;
     for (int r = 1; r < 4; ++r)
-        if (conta[r] > conta[rotazione])
-            rotazione = r;
+        if (conta[r] > conta[rotazione]) rotazione = r;
 
     Riga riga;
     bool aperta = false;
@@ -86,23 +84,21 @@ void RigheDellaPagina(const poppler::page& pagina, int numeroPagina, Testo& test
         aperta = false;
     };
     for (const auto& b : scatole) {
-        if (((b.rotation() % 4) + 4) % 4 != rotazione)
-            continue;
+        if (((b.rotation() % 4) + 4) % 4 != rotazione) continue;
         Parola p = Colloca(b, rotazione);
         p.testo = DaUstring(b.text());
-        if (p.testo.isEmpty())
-            continue;
+        if (p.testo.isEmpty()) continue;
         if (b.has_font_info()) {
             const std::string font = b.get_font_name(0);
             auto it = grassetti.find(font);
-            if (it == grassetti.end())
-                it = grassetti.emplace(font, NomeGrassetto(font)).first;
+            if (it == grassetti.end()) it = grassetti.emplace(font, NomeGrassetto(font)).first;
             p.grassetto = it->second;
         }
         const double altezza = std::max(p.altezza, 0.1);
         if (aperta) {
-            const bool stessaRiga = std::fabs(p.centro - centroRiga) <= 0.5 * std::max(altezza, altezzaRiga) &&
-                                    p.inizio >= ultima.fine - 0.5 * altezza;
+            const bool stessaRiga =
+                std::fabs(p.centro - centroRiga) <= 0.5 * std::max(altezza, altezzaRiga) &&
+                p.inizio >= ultima.fine - 0.5 * altezza;
             if (!stessaRiga) {
                 chiudi();
             } else if (ultima.spazioDopo || p.inizio - ultima.fine > 0.15 * altezza) {
@@ -120,7 +116,8 @@ void RigheDellaPagina(const poppler::page& pagina, int numeroPagina, Testo& test
     chiudi();
 }
 
-void Silenzio(const std::string&, void*) {}
+void Silenzio(const std::string&, void*) {
+}
 
 } // namespace
 
@@ -138,7 +135,8 @@ bool LeggiPdf(const QString& percorso, Testo& testo, QString& errore) {
     const std::unique_ptr<poppler::document> doc(
         poppler::document::load_from_file(QFile::encodeName(percorso).toStdString()));
     if (!doc) {
-        errore = QStringLiteral("Il file %1 non è un PDF leggibile (è danneggiato o non è un PDF).").arg(nome);
+        errore =
+            QStringLiteral("Il file %1 non è un PDF leggibile (è danneggiato o non è un PDF).").arg(nome);
         return false;
     }
     if (doc->is_locked()) {
@@ -153,8 +151,7 @@ bool LeggiPdf(const QString& percorso, Testo& testo, QString& errore) {
     std::unordered_map<std::string, bool> grassetti;
     for (int i = 0; i < pagine; ++i) {
         const std::unique_ptr<poppler::page> pagina(doc->create_page(i));
-        if (pagina)
-            RigheDellaPagina(*pagina, i + 1, testo, grassetti);
+        if (pagina) RigheDellaPagina(*pagina, i + 1, testo, grassetti);
     }
     bool qualcosa = false;
     for (const Riga& r : testo.righe)
