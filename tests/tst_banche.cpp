@@ -3,6 +3,7 @@
 
 #include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
+#include "bank/spiegazione.h"
 #include "common/cartella.h"
 #include "state/crecordbase.h"
 
@@ -188,7 +189,7 @@ private slots:
                 cFigure& f = figure[argomento];
                 ++f.validi;
                 f.chiaveLunga += ChiavePiuLunga(*d, risposte);
-                f.spiegate += !d->VisualSpiegazione().isEmpty();
+                f.spiegate += !VisualSpiegazione(*d).isEmpty();
                 f.difficili += d->Difficolta == 3;
                 AggiungiRanghi(*d, risposte, f.rango);
                 f.parole += RegolaParole(*d, risposte);
@@ -210,7 +211,7 @@ private slots:
             if (argomento == 1) // shown at 26 points: one short line
                 QVERIFY2(d->VisualDescrizione().size() <= 70 && !d->VisualDescrizione().contains('\n'),
                          qPrintable(dove));
-            conSpiegazione += !d->VisualSpiegazione().isEmpty();
+            conSpiegazione += !VisualSpiegazione(*d).isEmpty();
             annullati += d->Difficolta == 9;
             if (d->Difficolta == 9) QVERIFY2(!d->VisualNote().isEmpty(), qPrintable(dove));
             preformattati += d->VisualDescrizione().contains("</pre>", Qt::CaseInsensitive);

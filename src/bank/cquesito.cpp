@@ -95,11 +95,6 @@ QString cQuesito::VisualHint() const {
 QString cQuesito::VisualBrano() const {
     return Visuale(CampoBrano, false);
 }
-QString cQuesito::VisualSpiegazione() const {
-    if (!TestoVuoto(CampoHint) || TestoVuoto(CampoImmagine)) return VisualHint();
-    return VisualNote();
-}
-
 QString cQuesito::VisualRisposta(qint32 Lettera) const {
     return Visuale(campoRisposta(Lettera), false);
 }

@@ -53,9 +53,6 @@ public:
     QString VisualHint() const;
     QString VisualBrano() const;
     QString VisualRisposta(qint32 Lettera) const;
-    // The explanation shown after the answer: the hint; for a picture question, whose F5 must open
-    // its picture during the test, the note.
-    QString VisualSpiegazione() const;
 
     // Codice, Descrizione, RispostaCorretta, RispostaData, Difficolta, answers 1-5, IDGazzetta,
     // joined by NUL. Setting it assigns each piece that converts and leaves the rest alone.

@@ -4,6 +4,7 @@
 #include "bank/cdocumento.h"
 #include "bank/cquesiti.h"
 #include "bank/modvisualfix.h"
+#include "bank/spiegazione.h"
 #include "common/cartella.h"
 #include "common/salvataggio.h"
 #include "history/cstoria.h"
@@ -284,7 +285,7 @@ std::unique_ptr<QTextDocument> Revisione(qint64 idTest, const QString& concorso,
                                   : QStringLiteral(" (lettera del test: le risposte erano mescolate)"));
         h += QStringLiteral("<p style=\"-qt-block-indent:1;\">Risposta data: <b>") + esito +
              QStringLiteral("</b></p>");
-        if (const QString spiegazione = q->VisualSpiegazione(); !spiegazione.isEmpty())
+        if (const QString spiegazione = VisualSpiegazione(*q); !spiegazione.isEmpty())
             h += QStringLiteral("<p style=\"-qt-block-indent:1;\"><i>Spiegazione:</i> ") + html(spiegazione) +
                  QStringLiteral("</p>");
     }

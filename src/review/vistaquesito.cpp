@@ -2,6 +2,7 @@
 
 #include "bank/cquesito.h"
 #include "bank/modvisualfix.h"
+#include "bank/spiegazione.h"
 #include "common/cartella.h"
 #include "session/layout.h"
 #include "state/cvglobal.h"
@@ -91,7 +92,7 @@ QString Domanda(const cQuesito& q, QTextDocument* documento, bool conBrano) {
 
 QString Spiegazione(const cQuesito& q) {
     QString h;
-    if (const QString spiegazione = q.VisualSpiegazione(); !spiegazione.isEmpty())
+    if (const QString spiegazione = VisualSpiegazione(q); !spiegazione.isEmpty())
         h += QStringLiteral("<h4>Spiegazione</h4><p>") + Testo(spiegazione) + QStringLiteral("</p>");
     if (!q.TestoVuoto(cQuesito::CampoBrano) && !haTabella(q.VisualBrano()))
         h += QStringLiteral("<h4>Brano</h4><p>") + Testo(q.VisualBrano()) + QStringLiteral("</p>");
