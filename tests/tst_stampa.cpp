@@ -26,7 +26,7 @@ using namespace Aiuti;
 using namespace ModGlobal;
 
 namespace {
-struct cEsito {
+struct cEsitoStampa {
     int codice = -1;
     QString uscita;
     QString errori;
@@ -34,7 +34,7 @@ struct cEsito {
 };
 
 // limiteFile > 0: writes past that many bytes of a file fail, as on a full disk.
-cEsito esegui(const QString& programma, const QStringList& argomenti, qint64 limiteFile = 0,
+cEsitoStampa esegui(const QString& programma, const QStringList& argomenti, qint64 limiteFile = 0,
               const QString& uscita = QString()) {
     QProcess p;
     if (limiteFile > 0)
@@ -51,7 +51,7 @@ cEsito esegui(const QString& programma, const QStringList& argomenti, qint64 lim
             QString::fromUtf8(p.readAllStandardError()), byte};
 }
 
-cEsito tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString& uscita = QString()) {
+cEsitoStampa tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString& uscita = QString()) {
     return esegui(Programma("tqbanca"), argomenti, limiteFile, uscita);
 }
 
@@ -124,12 +124,12 @@ private slots:
         preparaCartella(cartella);
         const QStringList opzioni{"--cartella", cartella, "--banca", "tq_p.bin",
                                   "--numero",   "30",     "--seme",  "77"};
-        const cEsito estratto = tqbanca(QStringList{"estrai"} + opzioni);
+        const cEsitoStampa estratto = tqbanca(QStringList{"estrai"} + opzioni);
         QCOMPARE(estratto.codice, 0);
         const QStringList righe = estratto.uscita.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(righe.size(), 30);
         const QString pdf = cartella + "/test.pdf";
-        const cEsito e = tqbanca(QStringList{"stampa"} + opzioni + QStringList{pdf});
+        const cEsitoStampa e = tqbanca(QStringList{"stampa"} + opzioni + QStringList{pdf});
         QCOMPARE(e.codice, 0);
         QVERIFY2(!e.errori.contains("tqbanca:"), qPrintable(e.errori));
         const int n = pagine(pdf);
@@ -197,7 +197,7 @@ private slots:
         preparaCartella(cartella);
         if (destinazione.isEmpty()) destinazione = cartella + "/test.pdf";
         const QStringList prima = fileIn(cartella);
-        const cEsito e = tqbanca({"stampa", "--cartella", cartella, "--banca", "tq_p.bin", "--numero", "30",
+        const cEsitoStampa e = tqbanca({"stampa", "--cartella", cartella, "--banca", "tq_p.bin", "--numero", "30",
                                   "--seme", "1", destinazione},
                                  limite);
         QCOMPARE(e.codice, 1);
@@ -226,7 +226,7 @@ private slots:
         const QString cartella = PercorsoProgramma(".");
         preparaCartella(cartella);
         QDir::setCurrent(cartella);
-        const cEsito e =
+        const cEsitoStampa e =
             tqbanca(QStringList{"stampa", "--cartella", cartella, "--banca", "tq_p.bin"} + argomenti);
         QCOMPARE(e.codice, 1);
         QVERIFY2(e.errori.contains(errore), qPrintable(e.errori));
@@ -239,7 +239,7 @@ private slots:
         preparaCartella(cartella);
         QVERIFY(tqbanca({"estrai", "--cartella", cartella, "--banca", "tq_p.bin"}).codice == 0); // statistics
         const QStringList base{"--cartella", cartella, "--banca", "tq_p.bin", "--csv"};
-        const cEsito senza = tqbanca(QStringList{"storia"} + base);
+        const cEsitoStampa senza = tqbanca(QStringList{"storia"} + base);
         QCOMPARE(senza.codice, 1);
         QVERIFY(senza.errori.startsWith("tqbanca: nessun test registrato: manca "));
 
@@ -257,7 +257,7 @@ private slots:
             QVERIFY(s.Registra(r, 1, 0, 0));
             QVERIFY(s.Concludi(id, t.inizio.addSecs(6), 1, 0, 0));
         }
-        const cEsito statistiche = tqbanca(QStringList{"statistiche"} + base);
+        const cEsitoStampa statistiche = tqbanca(QStringList{"statistiche"} + base);
         QCOMPARE(statistiche.codice, 0);
         bool bom = false, ok = false;
         QList<QStringList> righe = LeggiCsv(statistiche.byte, &bom, &ok);
@@ -269,14 +269,14 @@ private slots:
                  QString("Quale valore mostra la cella B2?\n     A       B\n1    uno     =A1+1\n2    "
                          "due     tre"));
 
-        const cEsito test = tqbanca(QStringList{"storia"} + base);
+        const cEsitoStampa test = tqbanca(QStringList{"storia"} + base);
         QCOMPARE(test.codice, 0);
         righe = LeggiCsv(test.byte, &bom, &ok);
         QVERIFY(bom && ok);
         QCOMPARE(righe.size(), 2);
         QCOMPARE(righe[1].mid(2, 3),
                  (QStringList{"2026-03-01 09:30:00", "2026-03-01 09:30:06", "allenamento"}));
-        const cEsito risposte = tqbanca(QStringList{"storia", "--risposte"} + base);
+        const cEsitoStampa risposte = tqbanca(QStringList{"storia", "--risposte"} + base);
         QCOMPARE(risposte.codice, 0);
         righe = LeggiCsv(risposte.byte, &bom, &ok);
         QVERIFY(bom && ok);
@@ -284,13 +284,13 @@ private slots:
         QCOMPARE(righe[1].mid(7, 3), (QStringList{"esatta", "4,321", "2026-03-01 09:30:05"}));
 
         // The plain output without --csv is as before.
-        const cEsito semplice = tqbanca({"storia", "--cartella", cartella, "--banca", "tq_p.bin"});
+        const cEsitoStampa semplice = tqbanca({"storia", "--cartella", cartella, "--banca", "tq_p.bin"});
         QCOMPARE(semplice.codice, 0);
         QVERIFY(!semplice.uscita.contains(';'));
         QCOMPARE(semplice.uscita.split('\n', Qt::SkipEmptyParts).first().split('\t').size(), 15);
 
         for (const char* comando : {"statistiche", "storia"}) {
-            const cEsito pieno = tqbanca(QStringList{comando} + base, 0, "/dev/full");
+            const cEsitoStampa pieno = tqbanca(QStringList{comando} + base, 0, "/dev/full");
             QCOMPARE(pieno.codice, 1);
             QVERIFY(pieno.errori.contains("tqbanca: impossibile scrivere l'uscita: "));
         }
