@@ -71,7 +71,7 @@ QStringList numeri(const Lettura& l) {
     return n;
 }
 
-using Esito = cEsito;
+using Esito = cEseguito;
 
 Esito tqbanca(const QStringList& argomenti, const QString& uscita = QString(), qint64 limiteFile = 0) {
     return Esegui(Programma("tqbanca"), argomenti, uscita, limiteFile);
@@ -153,7 +153,7 @@ private slots:
                "giunta\nRisposta esatta: "
                "B\nDomanda 2\nIl bilancio è approvato\n1) dal consiglio\n2) dal sindaco\nSoluzione: "
                "a\nDomanda 3\nChi "
-               "nomina la giunta?\n1) il sindaco\n2) il prefetto\nRisposta corretta: A"
+               "nomina la giunta?\n1) il sindaco\n2) il prefetto\nRisposta corretta: 1"
             << int(Chiave::Auto) << "riga" << QStringList{"1", "2", "3"} << QList<int>{2, 1, 1}
             << QStringList{"il sindaco", "il prefetto"};
         QTest::newRow("numbered answers, questions numbered otherwise")
@@ -480,7 +480,8 @@ private slots:
         QString errore;
         QVERIFY(LeggiGift(
             "$CATEGORY: $course$/top/Storia\n\n::5::Chi\\: \\{io\\}? {=Io ~Tu\\~ ~Egli}\n\nVero? {T}\n\n"
-            "[html]<b>Grassetto</b> <u>s</u> {\n=%100%a #bene\n~%50%b\n}\n\nDue? {=a =b ~c}\n",
+            "[html]<b>Grassetto</b> <u>s</u> {\n=%100%a #bene\n~%50%b\n####<i>Perché</i>\n}\n\nDue? {=a =b "
+            "~c}\n",
             "File", l, errore));
         Controlla(l, "File");
         QCOMPARE(l.quesiti.size(), 3);
@@ -489,6 +490,7 @@ private slots:
         QCOMPARE(l.quesiti[0].numeroUfficiale, 5);
         QCOMPARE(l.quesiti[0].argomento, QString("Storia"));
         QCOMPARE(l.quesiti[1].testo, QString("Grassetto <u>s</u>"));
+        QCOMPARE(l.quesiti[1].spiegazione, QString::fromUtf8("Perché"));
         QCOMPARE(chiavi(l), (QList<int>{1, 1, 0}));
         QCOMPARE(l.quesiti[2].problemi, QStringList{"due risposte esatte"});
         QCOMPARE(l.avvisi, QStringList{"1 domande non a scelta multipla ignorate"});
@@ -604,7 +606,7 @@ private slots:
         QTest::addColumn<bool>("argomenti");
         QTest::addColumn<bool>("spiegazioni");
         QTest::newRow("aiken") << "aiken" << false << false;
-        QTest::newRow("gift") << "gift" << true << false;
+        QTest::newRow("gift") << "gift" << true << true;
         QTest::newRow("moodle") << "moodle" << true << true;
         QTest::newRow("csv") << "csv" << true << true;
     }
