@@ -1,11 +1,14 @@
 #pragma once
 
+#include "bank/verificabanca.h"
 #include "common/avvisi.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+
+using namespace ModVerificaBanca;
 
 // Buffered UTF-8 output on a standard stream.
 class cUscita {
@@ -57,16 +60,14 @@ struct cOpzioni {
 // Opens a file for reading in large blocks; on failure says so on standard error.
 bool ApriInLettura(QFile& file);
 
+// An update of the bank at that path cut short is finished or undone first (see ModAggiornamento);
+// false, said on standard error, when it cannot be.
+bool CompletaAggiornamento(const QString& banca);
+
 // The --cartella and --banca options of the commands that work in a program folder: the folder
 // exists, the bank is a plain file name in it (never a path that leads elsewhere) and, when
 // leggibile, can be read. Sets the program folder and gNomeFile; on failure says why on standard error.
 bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile = true);
-
-// What a question line's numbers must respect, as verifica and compila both check it: the problem
-// in words, or an empty text.
-QString ProblemaDifficolta(qint32 difficolta);
-QString ProblemaRispostaCorretta(qint32 corretta, qint32 risposte);
-QString ProblemaNumeroRisposte(QStringView carico, qint32& risposte); // an "NR:" payload
 
 // True when both paths name one file (also through links); a file that does not exist is no other's.
 bool StessoFile(const QString& a, const QString& b);
@@ -83,5 +84,3 @@ class cQuesito;
 // difficulty and the text of the correct answer on one line, tab-separated.
 QString RigaEstratta(const cQuesito& q);
 
-// The tags whose payload the bank stores encoded.
-bool TagCodificato(QByteArrayView tag);

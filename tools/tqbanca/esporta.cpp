@@ -12,6 +12,7 @@ int Esporta(const QStringList& argomenti) {
         Errori() << "uso: tqbanca esporta BANCA\n";
         return 1;
     }
+    if (!CompletaAggiornamento(o.parole[0])) return 1;
     QFile banca(o.parole[0]);
     if (!ApriInLettura(banca)) return 1;
     cLettoreRighe lettore(banca);
