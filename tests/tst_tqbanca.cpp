@@ -3,6 +3,7 @@
 
 #include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
+#include "history/cstoria.h"
 #include "state/crecordbase.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Aiuti;
 
@@ -582,6 +584,70 @@ private slots:
         const Esito e = tqbanca(a.Comando());
         QCOMPARE(e.codice, 0);
         QVERIFY(a.Aggiornata());
+    }
+
+    // No test yet is no error: storia says so and exits 0.
+    void storiaWithoutAnyTest() {
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"})));
+        const Esito e = tqbanca({"storia", "--cartella", c.Percorso("."), "--banca", "tq_d.bin"});
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, QString());
+        QCOMPARE(e.errori,
+                 QStringLiteral("tqbanca: nessun test registrato: manca %1\n").arg(c.Percorso("./tq_d.storia.db")));
+    }
+
+    // A history in a folder this user cannot write is still read (WAL wants to make files beside it).
+    void storiaFromAReadOnlyFolder() {
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"})));
+        {
+            cStoria s(c.Percorso("tq_d.storia.db"));
+            cStoria::cTest t;
+            t.banca = "tq_d.bin";
+            t.inizio = QDateTime(QDate(2025, 1, 2), QTime(10, 0), Qt::UTC);
+            t.modo = "allenamento";
+            QVERIFY(s.NuovoTest(t, {}) > 0);
+        }
+        // Another user, as root would write anywhere.
+        for (const QString& f : QDir(c.Percorso(".")).entryList(QDir::Files))
+            QFile::setPermissions(c.Percorso(f), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(c.Percorso("."), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QProcess p;
+        p.setChildProcessModifier([] {
+            if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+        });
+        p.start(Programma("tqbanca"), {"storia", "--cartella", c.Percorso("."), "--banca", "tq_d.bin"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString errori = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == 0, qPrintable(errori));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).startsWith("1\ttq_d.bin\t"));
+        QFile::setPermissions(c.Percorso("."), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Printing carries only the tool's own lines on standard error, in Italian, whatever the
+    // environment lacks.
+    void stampaSpeaksOnlyForItself() {
+        cCartellaProva c;
+        QVERIFY(tqbanca({"genera", "--quesiti", "5", c.Percorso("tq_d.bin")}).codice == 0);
+        QProcess p;
+        QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
+        a.remove("XDG_RUNTIME_DIR");
+        a.remove("QT_QPA_PLATFORM");
+        p.setProcessEnvironment(a);
+        p.start(Programma("tqbanca"), {"stampa", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("t.pdf")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QDir().mkdir(c.Percorso("cartella.pdf")));
+        p.start(Programma("tqbanca"),
+                {"stampa", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("cartella.pdf")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("tqbanca: impossibile scrivere %1: Il nome indica una cartella\n")
+                     .arg(c.Percorso("cartella.pdf")));
     }
 
     void statisticheListsEveryRecord() {

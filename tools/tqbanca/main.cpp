@@ -29,7 +29,14 @@ const char Uso[] =
     "                                estrae, da stampare, con la chiave delle risposte\n";
 }
 
+namespace {
+// The toolkit's own remarks (a missing runtime folder, a font) are not the tool's to print.
+void taci(QtMsgType, const QMessageLogContext&, const QString&) {
+}
+} // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(taci);
     // Printing lays out fonts and pictures: a GUI application for that command alone, on no screen
     // unless one is asked for.
     const bool stampa = argc > 1 && qstrcmp(argv[1], "stampa") == 0;
