@@ -447,13 +447,18 @@ private slots:
         QCOMPARE(test[0].limiteMinuti, 5);
         QCOMPARE(QList<qint32>({test[0].esatte, test[0].errate, test[0].nonDate}), (QList<qint32>{2, 1, 2}));
         QVERIFY(test[0].fine.isValid());
-        QStringList esiti;
-        QList<qint32> codici;
+        // Every answer and change as it was given, the blank left at the hand-in last: by question, the last.
+        QMap<qint32, QString> ultimi;
+        QMap<qint32, qint32> perPosizione;
+        QStringList righeStoria;
         for (const auto& r : storia.Risposte(test[0].id)) {
-            esiti << r.esito;
-            codici << r.codice;
+            ultimi[r.posizione] = r.esito;
+            perPosizione[r.posizione] = r.codice;
+            righeStoria << QString::number(r.posizione);
         }
-        QCOMPARE(esiti, (QStringList{"esatta", "errata", "non data", "esatta", "non data"}));
+        QCOMPARE(righeStoria, (QStringList{"1", "2", "3", "3", "4", "4", "5"}));
+        QCOMPARE(ultimi.values(), (QStringList{"esatta", "errata", "non data", "esatta", "non data"}));
+        const QList<qint32> codici = perPosizione.values();
         const QList<QList<qint32>> attesi{
             {1, 0, 1, 0, 0}, {1, 0, 0, 1, 2}, {1, 0, 0, 0, 0}, {1, 0, 1, 0, 0}, {0, 0, 0, 0, 0}};
         for (int i = 0; i < 5; ++i)

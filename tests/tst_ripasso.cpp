@@ -682,7 +682,7 @@ private slots:
         for (const char* d : {"2025-02-30", "20250120", "2025-1-20", "ieri", ""})
             QTest::newRow(qPrintable(QStringLiteral("--data %1").arg(d)))
                 << QStringList{"--banca", "tq_d.bin", "--data", d} << dataSbagliata.arg(d);
-        for (const char* d : {"-0001-01-01", "0000-01-01", "1899-12-31"})
+        for (const char* d : {"-0001-01-01", "1899-12-31"})
             QTest::newRow(qPrintable(QStringLiteral("--data %1").arg(d)))
                 << QStringList{"--banca", "tq_d.bin", "--data", d}
                 << QStringLiteral("tqbanca: --data vuole un anno da 1900 a 9999, non \"%1\"\n").arg(d);

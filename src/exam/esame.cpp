@@ -446,7 +446,7 @@ cRisultato cEsame::Consegna(cRegistroStoria* registro, bool scaduto) {
         // Every answer is stored already: the blanks are what the hand-in adds, then the result.
         for (qint32 i = 1; i <= Numero(); ++i) {
             const auto q = m_quesiti->Item(i);
-            if (q->RispostaData != 0) continue;
+            if (q->RispostaData != 0 || m_ore[i - 1].isValid()) continue; // answered, or cleared already
             IOsservatoreTest::cRisposta a;
             a.posizione = i;
             a.quesito = q;
