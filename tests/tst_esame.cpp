@@ -548,7 +548,8 @@ private slots:
                 const auto t = s.Test();
                 durante << QString::number(t.size());
                 if (t.size() == 1)
-                    durante << t[0].modo << QString::number(t[0].inCorso) << QString::number(t[0].fine.isValid())
+                    durante << t[0].modo << QString::number(t[0].inCorso)
+                            << QString::number(t[0].fine.isValid())
                             << QString::number(s.Risposte(t[0].id).size());
             }
             premi(d, lettera(d, 1, false)); // changed
@@ -583,7 +584,10 @@ private slots:
         cEsame* esame = new cEsame(ModEsame::Estrai(p), p);
         QStringList stati;
         const auto stato = [] {
-            return QString::fromLatin1(LeggiFile(ModSessione::PercorsoAutomatico())).split("\r\n").value(8).section('|', 0, 1);
+            return QString::fromLatin1(LeggiFile(ModSessione::PercorsoAutomatico()))
+                .split("\r\n")
+                .value(8)
+                .section('|', 0, 1);
         };
         frmEsame finestra{std::unique_ptr<cEsame>(esame)};
         registro().suDialogo = [&](QDialog& d) {

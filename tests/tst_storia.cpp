@@ -8,11 +8,11 @@
 #include "bank/cdocumento.h"
 #include "bank/cquesiti.h"
 #include "common/cartella.h"
+#include "common/casuale.h"
 #include "compose/estrazione.h"
 #include "history/cregistrostoria.h"
 #include "history/cstoria.h"
 #include "review/revisione.h"
-#include "common/casuale.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
 #include "state/modglobal.h"
@@ -146,7 +146,8 @@ private slots:
     void resumedTestContinuesItsRow() {
         gDontMixAnswers = false;
         auto f = apri(std::make_shared<cRegistroStoria>());
-        const QString sceltaPrima = gQuesiti->Item(1)->VisualRisposta(gQuesiti->Item(1)->RispostaCorretta % 4 + 1);
+        const QString sceltaPrima =
+            gQuesiti->Item(1)->VisualRisposta(gQuesiti->Item(1)->RispostaCorretta % 4 + 1);
         tasto(f, Qt::Key(Qt::Key_A + gQuesiti->Item(1)->RispostaCorretta % 4)); // the first, wrong
         const QString automatico = PercorsoProgramma("tq_d.bin.autosave.test");
         const QByteArray salvato = LeggiFile(automatico);
@@ -155,7 +156,8 @@ private slots:
         QTRY_VERIFY(f.isNull());
         QVERIFY(ScriviFile(automatico, salvato));
 
-        for (int giro = 0; giro < 3; ++giro) ModCasuale::Rnd(); // another draw, another order
+        for (int giro = 0; giro < 3; ++giro)
+            ModCasuale::Rnd(); // another draw, another order
         m_ambiente->registro.risposte << ModFinestre::Risposta::Si;
         gNomeFileConcorso = "tq_d.bin";
         QPointer<frmStart> s = frmStart::Mostra();
@@ -194,15 +196,20 @@ private slots:
             QVERIFY(c.open());
             QSqlQuery q(c);
             for (const char* sql :
-                 {"CREATE TABLE test (id INTEGER PRIMARY KEY, banca TEXT NOT NULL, inizio TEXT NOT NULL, fine TEXT,"
+                 {"CREATE TABLE test (id INTEGER PRIMARY KEY, banca TEXT NOT NULL, inizio TEXT NOT NULL, "
+                  "fine TEXT,"
                   " modo TEXT NOT NULL, argomento INTEGER NOT NULL DEFAULT 0, descrizione_argomento TEXT,"
-                  " ordine INTEGER, numero INTEGER, limite_minuti INTEGER, quesiti INTEGER NOT NULL DEFAULT 0,"
-                  " esatte INTEGER NOT NULL DEFAULT 0, errate INTEGER NOT NULL DEFAULT 0, non_date INTEGER NOT "
+                  " ordine INTEGER, numero INTEGER, limite_minuti INTEGER, quesiti INTEGER NOT NULL DEFAULT "
+                  "0,"
+                  " esatte INTEGER NOT NULL DEFAULT 0, errate INTEGER NOT NULL DEFAULT 0, non_date INTEGER "
+                  "NOT "
                   "NULL DEFAULT 0, punteggio REAL, superato INTEGER, origine INTEGER)",
                   "CREATE TABLE quesito (test INTEGER NOT NULL REFERENCES test(id) ON DELETE CASCADE,"
-                  " posizione INTEGER NOT NULL, codice INTEGER NOT NULL, chiave TEXT NOT NULL, argomento INTEGER,"
+                  " posizione INTEGER NOT NULL, codice INTEGER NOT NULL, chiave TEXT NOT NULL, argomento "
+                  "INTEGER,"
                   " corretta INTEGER, data INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (test, posizione))",
-                  "CREATE TABLE risposta (id INTEGER PRIMARY KEY, test INTEGER NOT NULL REFERENCES test(id) ON "
+                  "CREATE TABLE risposta (id INTEGER PRIMARY KEY, test INTEGER NOT NULL REFERENCES test(id) "
+                  "ON "
                   "DELETE CASCADE, posizione INTEGER NOT NULL, codice INTEGER NOT NULL, chiave TEXT NOT NULL,"
                   " argomento INTEGER, data INTEGER NOT NULL, corretta INTEGER NOT NULL, esito TEXT NOT NULL,"
                   " millisecondi INTEGER, ora TEXT NOT NULL)",
@@ -223,7 +230,8 @@ private slots:
         QVERIFY(!test[0].inCorso && test[0].fine.isValid());
         QCOMPARE(storia.Risposte(1).value(0).esito, QString("esatta"));
         QVERIFY(storia.Risposte(1).value(0).impronta.isEmpty());
-        cStoria::cRisposta r{1, 1, 7, "abc", 1, 3, 2, "errata", 800, QDateTime::currentDateTime(), "0a1b2c3d"};
+        cStoria::cRisposta r{1,         1, 7, "abc", 1, 3, 2, "errata", 800, QDateTime::currentDateTime(),
+                             "0a1b2c3d"};
         QVERIFY(storia.Registra(r, 0, 1, 0));
         QCOMPARE(storia.Risposte(1).value(1).impronta, QByteArray("0a1b2c3d"));
         QCOMPARE(storia.Quesiti(1).value(0).data, 3);
@@ -241,7 +249,9 @@ private slots:
             QVERIFY(QSqlQuery(altro).exec("BEGIN IMMEDIATE"));
             tasto(f, Qt::Key_B);
             tasto(f, Qt::Key_F3);
-            QTRY_COMPARE(m_ambiente->registro.Testi().filter("Lo storico dei test non può essere aggiornato").size(), 1);
+            QTRY_COMPARE(
+                m_ambiente->registro.Testi().filter("Lo storico dei test non può essere aggiornato").size(),
+                1);
             QCOMPARE(valore(db, "SELECT count(*) FROM risposta"), QString("0"));
             QVERIFY(QSqlQuery(altro).exec("ROLLBACK"));
         }
@@ -252,8 +262,10 @@ private slots:
         QTRY_VERIFY(f.isNull());
         QCOMPARE(valore(db, "SELECT count(*) FROM risposta"), QString("4"));
         QCOMPARE(valore(db, "SELECT count(*) FROM test WHERE fine IS NOT NULL"), QString("1"));
-        QCOMPARE(m_ambiente->registro.Testi().filter("Lo storico dei test non può essere aggiornato").size(), 1);
-        QVERIFY(m_ambiente->registro.Testi().filter("Lo storico")[0].contains("è in uso da un altro programma"));
+        QCOMPARE(m_ambiente->registro.Testi().filter("Lo storico dei test non può essere aggiornato").size(),
+                 1);
+        QVERIFY(
+            m_ambiente->registro.Testi().filter("Lo storico")[0].contains("è in uso da un altro programma"));
     }
 
     // One cause, one message: an answer that reaches neither the history nor the autosave (a full disk)
@@ -274,9 +286,10 @@ private slots:
         QTest::qWait(100);
         const QStringList detti = m_ambiente->registro.Testi().filter("non può essere");
         QCOMPARE(detti.size(), 1);
-        QVERIFY2(detti[0].startsWith("Lo storico dei test non può essere aggiornato e il test in corso non può "
-                                     "essere salvato automaticamente in "),
-                 qPrintable(detti[0]));
+        QVERIFY2(
+            detti[0].startsWith("Lo storico dei test non può essere aggiornato e il test in corso non può "
+                                "essere salvato automaticamente in "),
+            qPrintable(detti[0]));
         f->close();
         QTRY_VERIFY(f.isNull());
     }
@@ -378,7 +391,8 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("offerta");
         QTest::addColumn<QString>("poi"); // the message after "Sì"; empty: none asked
-        const QString test = "Il programma si è chiuso durante un test. Vuoi riprenderlo da dove era rimasto?";
+        const QString test =
+            "Il programma si è chiuso durante un test. Vuoi riprenderlo da dove era rimasto?";
         QTest::newRow("an exam") << "esame"
                                  << "Il programma si è chiuso durante un esame. Vuoi riprenderlo da dove era "
                                     "rimasto?"
@@ -386,8 +400,9 @@ private slots:
         QTest::newRow("another bank") << "altra" << test
                                       << "Il test interrotto salvato automaticamente riguarda un'altra banca "
                                          "dati (tq_l.bin) e non può essere ripreso con quella selezionata.";
-        QTest::newRow("broken") << "rotto" << test
-                                << "Errore inaspettato nel caricamento della sessione: Tipo non corrispondente.";
+        QTest::newRow("broken")
+            << "rotto" << test
+            << "Errore inaspettato nel caricamento della sessione: Tipo non corrispondente.";
     }
     void autosaveOfferTexts() {
         QFETCH(QString, caso);
@@ -402,13 +417,15 @@ private slots:
             QVERIFY(ModSessione::SalvaAutomatico(1, {"tormiquestquiz ESAME 1"}));
             gQuesiti.reset();
         } else if (caso == "altra") {
-            QVERIFY(ScriviFile(automatico, "tormiquestquiz ZUZIZA SaveFile\r\n2025|0|tq_l.bin|0|3|True|True|0|0|1"
-                                           "\r\n1\r\n1;2;3;\r\n200\r\n211\r\n"));
+            QVERIFY(ScriviFile(automatico,
+                               "tormiquestquiz ZUZIZA SaveFile\r\n2025|0|tq_l.bin|0|3|True|True|0|0|1"
+                               "\r\n1\r\n1;2;3;\r\n200\r\n211\r\n"));
         } else {
             QVERIFY(ScriviFile(automatico, "tormiquestquiz ZUZIZA SaveFile\r\nx|y|tq_d.bin|z\r\n"));
         }
         const QByteArray contenuto = LeggiFile(automatico);
-        m_ambiente->registro.risposte << (poi.isEmpty() ? ModFinestre::Risposta::No : ModFinestre::Risposta::Si);
+        m_ambiente->registro.risposte
+            << (poi.isEmpty() ? ModFinestre::Risposta::No : ModFinestre::Risposta::Si);
         QPointer<frmStart> s = frmStart::Mostra();
         QTRY_VERIFY(!m_ambiente->registro.messaggi.isEmpty());
         QCOMPARE(m_ambiente->registro.messaggi[0].testo, offerta);

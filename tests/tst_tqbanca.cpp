@@ -25,7 +25,7 @@ struct Esito {
 
 // limiteFile > 0: every write past that many bytes of a file comes back short, as on a full disk.
 Esito tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString& uscita = QString(),
-             const QStringList& ambiente = {}) {
+              const QStringList& ambiente = {}) {
     QProcess p;
     if (!ambiente.isEmpty()) {
         QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
@@ -42,16 +42,17 @@ Esito tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString
     if (!uscita.isEmpty()) p.setStandardOutputFile(uscita);
     p.start(Programma("tqbanca"), argomenti);
     p.waitForFinished(120000);
-    if (p.exitStatus() != QProcess::NormalExit) return {-1, QString(), QString::fromUtf8(p.readAllStandardError())};
-    return {p.exitCode(),
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    if (p.exitStatus() != QProcess::NormalExit)
+        return {-1, QString(), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 // A bank of three questions with views 10, 20, 30, and a new one with the first two swapped.
 struct cAggiornamento {
     cCartellaProva c;
-    const QStringList uno{"QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"}, due{"QI:2,1,1,2", "QD:Due?", "R1:x2", "R2:b2"},
-        tre{"QI:3,1,1,1", "QD:Tre ?", "R1:c3", "R2:x3"};
+    const QStringList uno{"QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"},
+        due{"QI:2,1,1,2", "QD:Due?", "R1:x2", "R2:b2"}, tre{"QI:3,1,1,1", "QD:Tre ?", "R1:c3", "R2:x3"};
     const QByteArray vecchia = Banca(QStringList{"AM:A"} + uno + due + tre),
                      nuova = Banca(QStringList{"AM:A"} + due + uno + tre);
     QByteArray vecchiRecord = QByteArray(60, '\0'), nuoviRecord = QByteArray(60, '\0');
@@ -70,12 +71,16 @@ struct cAggiornamento {
                QStringList{c.Percorso("nuova.bin")};
     }
     bool Invariata() const {
-        return LeggiFile(c.Percorso("tq_d.bin")) == vecchia && LeggiFile(c.Percorso("tq_d.bin.rec")) == vecchiRecord;
+        return LeggiFile(c.Percorso("tq_d.bin")) == vecchia &&
+               LeggiFile(c.Percorso("tq_d.bin.rec")) == vecchiRecord;
     }
     bool Aggiornata() const {
-        return LeggiFile(c.Percorso("tq_d.bin")) == nuova && LeggiFile(c.Percorso("tq_d.bin.rec")) == nuoviRecord;
+        return LeggiFile(c.Percorso("tq_d.bin")) == nuova &&
+               LeggiFile(c.Percorso("tq_d.bin.rec")) == nuoviRecord;
     }
-    QStringList File() const { return QDir(c.Percorso(".")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList File() const {
+        return QDir(c.Percorso(".")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 };
 
 const char Sorgente[] = "# Una banca di prova\n"
@@ -444,7 +449,8 @@ private slots:
         for (;; ++passo) {
             QVERIFY(passo < 30);
             cAggiornamento a;
-            const Esito e = tqbanca(a.Comando(), 0, QString(), {QStringLiteral("TQ_AGGIORNA_GUASTO=%1").arg(passo)});
+            const Esito e =
+                tqbanca(a.Comando(), 0, QString(), {QStringLiteral("TQ_AGGIORNA_GUASTO=%1").arg(passo)});
             if (e.codice == 0) break; // past the last step
             QVERIFY2(e.codice == -1, qPrintable(e.errori));
             if (comando == "programma") {
@@ -460,7 +466,8 @@ private slots:
                 QCOMPARE(a.File(), (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
                 continue;
             } else {
-                QVERIFY(tqbanca({comando, "--cartella", a.c.Percorso("."), "--banca", "tq_d.bin"}).codice == 0);
+                QVERIFY(tqbanca({comando, "--cartella", a.c.Percorso("."), "--banca", "tq_d.bin"}).codice ==
+                        0);
             }
             if (a.Invariata())
                 ++vecchie;
@@ -514,10 +521,11 @@ private slots:
         QTest::newRow("random bytes") << casuali << "non è una banca valida";
         QTest::newRow("empty file") << QByteArray() << "non contiene alcun quesito";
         QTest::newRow("folder") << QByteArray("<cartella>") << "impossibile leggere";
-        QTest::newRow("uncompiled source") << QByteArray("AM:Logica\nQI:1,1,1,1\nQD:Quanto fa 2+2?\nR1:4\nR2:5\n")
-                                           << "non è una banca valida";
-        QTest::newRow("answer out of range") << Banca({"AM:A", "QI:1,1,1,7", "QD:Uno?", "R1:a1", "R2:x1"})
-                                             << "non è una banca valida";
+        QTest::newRow("uncompiled source")
+            << QByteArray("AM:Logica\nQI:1,1,1,1\nQD:Quanto fa 2+2?\nR1:4\nR2:5\n")
+            << "non è una banca valida";
+        QTest::newRow("answer out of range")
+            << Banca({"AM:A", "QI:1,1,1,7", "QD:Uno?", "R1:a1", "R2:x1"}) << "non è una banca valida";
         QTest::newRow("only topics") << Banca({"AM:A", "AM:B"}) << "non contiene alcun quesito";
     }
     void aggiornaRefusesWhatIsNotABank() {
@@ -546,12 +554,13 @@ private slots:
         QVERIFY(ScriviFile(a.c.Percorso("tq_d.bin"), rovinata));
         Esito e = tqbanca(a.Comando());
         QCOMPARE(e.codice, 1);
-        QCOMPARE(e.errori, QString("tqbanca: aggiornamento non eseguito: la banca in uso %1 non si può leggere"
-                                   " (non è una banca valida: riga 1: tag sconosciuto \"%2\"). Le statistiche"
-                                   " non sono state toccate: ripristinare la banca da una copia e riprovare, oppure"
-                                   " ripetere il comando con --statistiche-da-zero per installare la banca nuova"
-                                   " con le statistiche azzerate.\n")
-                                .arg("tq_d.bin", QString::fromUtf8("œœœ")));
+        QCOMPARE(e.errori,
+                 QString("tqbanca: aggiornamento non eseguito: la banca in uso %1 non si può leggere"
+                         " (non è una banca valida: riga 1: tag sconosciuto \"%2\"). Le statistiche"
+                         " non sono state toccate: ripristinare la banca da una copia e riprovare, oppure"
+                         " ripetere il comando con --statistiche-da-zero per installare la banca nuova"
+                         " con le statistiche azzerate.\n")
+                     .arg("tq_d.bin", QString::fromUtf8("œœœ")));
         QCOMPARE(LeggiFile(a.c.Percorso("tq_d.bin")), rovinata);
         QCOMPARE(LeggiFile(a.c.Percorso("tq_d.bin.rec")), a.vecchiRecord);
 
@@ -572,9 +581,10 @@ private slots:
             QVERIFY(aperte.OpenExisting(a.c.Percorso("tq_d.bin.rec")));
             const Esito e = tqbanca(a.Comando());
             QCOMPARE(e.codice, 1);
-            QCOMPARE(e.errori, QString("tqbanca: aggiornamento non eseguito: le statistiche di tq_d.bin sono in"
-                                       " uso nel programma (un test o la finestra delle statistiche è aperta):"
-                                       " chiuderli e riprovare.\n"));
+            QCOMPARE(e.errori,
+                     QString("tqbanca: aggiornamento non eseguito: le statistiche di tq_d.bin sono in"
+                             " uso nel programma (un test o la finestra delle statistiche è aperta):"
+                             " chiuderli e riprovare.\n"));
             QVERIFY(a.Invariata());
             cRecordSpec r;
             r.nVisualizzate = 11;
@@ -589,18 +599,20 @@ private slots:
     // No test yet is no error: storia says so and exits 0.
     void storiaWithoutAnyTest() {
         cCartellaProva c;
-        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"})));
+        QVERIFY(
+            ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"})));
         const Esito e = tqbanca({"storia", "--cartella", c.Percorso("."), "--banca", "tq_d.bin"});
         QCOMPARE(e.codice, 0);
         QCOMPARE(e.uscita, QString());
-        QCOMPARE(e.errori,
-                 QStringLiteral("tqbanca: nessun test registrato: manca %1\n").arg(c.Percorso("./tq_d.storia.db")));
+        QCOMPARE(e.errori, QStringLiteral("tqbanca: nessun test registrato: manca %1\n")
+                               .arg(c.Percorso("./tq_d.storia.db")));
     }
 
     // A history in a folder this user cannot write is still read (WAL wants to make files beside it).
     void storiaFromAReadOnlyFolder() {
         cCartellaProva c;
-        QVERIFY(ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"})));
+        QVERIFY(
+            ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"})));
         {
             cStoria s(c.Percorso("tq_d.storia.db"));
             cStoria::cTest t;
@@ -636,7 +648,8 @@ private slots:
         a.remove("XDG_RUNTIME_DIR");
         a.remove("QT_QPA_PLATFORM");
         p.setProcessEnvironment(a);
-        p.start(Programma("tqbanca"), {"stampa", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("t.pdf")});
+        p.start(Programma("tqbanca"),
+                {"stampa", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("t.pdf")});
         QVERIFY(p.waitForFinished(60000));
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
         QCOMPARE(p.exitCode(), 0);

@@ -105,7 +105,8 @@ void frmStart::RiprendiAutomatico() {
             Attenzione, ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
             ModFinestre::Risposta::Si) != ModFinestre::Risposta::Si) {
         // An exam left for good is no longer running: the history says it was interrupted.
-        if (const qint64 id = ModSessione::IdStoriaAutomatico()) cStoria(cStoria::PercorsoPer(gNomeFile)).Interrompi(id);
+        if (const qint64 id = ModSessione::IdStoriaAutomatico())
+            cStoria(cStoria::PercorsoPer(gNomeFile)).Interrompi(id);
         ModSessione::RimuoviAutomatico();
         return;
     }

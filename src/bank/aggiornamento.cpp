@@ -7,8 +7,8 @@
 #include "state/crecordbase.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <array>
@@ -107,7 +107,8 @@ bool sincronizzaCartella(const QString& file, QString& errore) {
     const QString cartella = QFileInfo(file).absolutePath();
     const int d = ::open(QFile::encodeName(cartella).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0) {
-        errore = QStringLiteral("impossibile aprire la cartella %1: %2").arg(cartella, TestoErroreSistema(errno));
+        errore =
+            QStringLiteral("impossibile aprire la cartella %1: %2").arg(cartella, TestoErroreSistema(errno));
         return false;
     }
     const bool ok = sincronizza(d, cartella, errore);
@@ -144,7 +145,8 @@ struct cFileAggiornamento {
     explicit cFileAggiornamento(const QString& b)
         : banca(b), statistiche(b + QStringLiteral(".rec")), bancaNuova(b + QStringLiteral(".aggiorna")),
           statisticheNuove(statistiche + QStringLiteral(".aggiorna")),
-          giornale(b + QStringLiteral(".aggiornamento")), giornaleProvvisorio(giornale + QStringLiteral(".nuovo")),
+          giornale(b + QStringLiteral(".aggiornamento")),
+          giornaleProvvisorio(giornale + QStringLiteral(".nuovo")),
           statistichePrima(statistiche + QStringLiteral(".prima")) {}
 };
 const QByteArray Giornale = "tormiquestquiz aggiornamento 1\n";
@@ -154,7 +156,9 @@ QString problemaBanca(const QString& percorso) {
     const ModVerificaBanca::cEsito v = ModVerificaBanca::Verifica(percorso);
     if (!v.letta) return QStringLiteral("impossibile leggere %1: %2").arg(percorso, v.errore);
     if (!v.problemi.isEmpty())
-        return QStringLiteral("non è una banca valida: riga %1: %2").arg(v.problemi.first().riga).arg(v.problemi.first().testo);
+        return QStringLiteral("non è una banca valida: riga %1: %2")
+            .arg(v.problemi.first().riga)
+            .arg(v.problemi.first().testo);
     if (v.quesiti == 0) return QStringLiteral("non contiene alcun quesito");
     return QString();
 }
@@ -186,7 +190,8 @@ bool Completa(const QString& banca, QString& errore) {
     const bool giornale = g.open(QIODevice::ReadOnly) && g.readAll() == Giornale;
     g.close();
     const auto finisci = [&](const QString& cosa) {
-        errore = QStringLiteral("aggiornamento di %1 interrotto: impossibile %2: %3").arg(banca, cosa, errore);
+        errore =
+            QStringLiteral("aggiornamento di %1 interrotto: impossibile %2: %3").arg(banca, cosa, errore);
         return false;
     };
     if (giornale) {
@@ -222,12 +227,13 @@ bool Completa(const QString& banca, QString& errore) {
 
 bool CompletaCartella(const QString& cartella, QString& errore) {
     bool ok = true;
-    for (const QString& nome : QDir(cartella).entryList(
-             {QStringLiteral("*.aggiornamento"), QStringLiteral("*.aggiornamento.nuovo"),
-              QStringLiteral("*.aggiorna"), QStringLiteral("*.rec.prima")},
-             QDir::Files)) {
+    for (const QString& nome :
+         QDir(cartella).entryList({QStringLiteral("*.aggiornamento"), QStringLiteral("*.aggiornamento.nuovo"),
+                                   QStringLiteral("*.aggiorna"), QStringLiteral("*.rec.prima")},
+                                  QDir::Files)) {
         QString banca = nome;
-        for (const char* fine : {".aggiornamento.nuovo", ".aggiornamento", ".rec.aggiorna", ".aggiorna", ".rec.prima"})
+        for (const char* fine :
+             {".aggiornamento.nuovo", ".aggiornamento", ".rec.aggiorna", ".aggiorna", ".rec.prima"})
             if (banca.endsWith(QLatin1String(fine))) {
                 banca.chop(qsizetype(qstrlen(fine)));
                 break;
@@ -273,11 +279,12 @@ bool AggiornaBanca(const QString& banca, const QString& nuova, cConteggio& conte
     const bool conStatistiche = QFileInfo::exists(statistiche);
     if (!daZero && QFileInfo::exists(banca))
         if (const QString p = problemaBanca(banca); !p.isEmpty() && conStatistiche) {
-            errore = QStringLiteral("la banca in uso %1 non si può leggere (%2). Le statistiche non sono state "
-                                    "toccate: ripristinare la banca da una copia e riprovare, oppure ripetere il "
-                                    "comando con --statistiche-da-zero per installare la banca nuova con le "
-                                    "statistiche azzerate.")
-                         .arg(QFileInfo(banca).fileName(), p);
+            errore =
+                QStringLiteral("la banca in uso %1 non si può leggere (%2). Le statistiche non sono state "
+                               "toccate: ripristinare la banca da una copia e riprovare, oppure ripetere il "
+                               "comando con --statistiche-da-zero per installare la banca nuova con le "
+                               "statistiche azzerate.")
+                    .arg(QFileInfo(banca).fileName(), p);
             return false;
         }
     cDocumento vecchio, nuovo;
@@ -317,7 +324,8 @@ bool AggiornaBanca(const QString& banca, const QString& nuova, cConteggio& conte
     // Both files complete on the disk beside their places, then the journal that commits the update,
     // then the renames: killed before the journal, the update never happened; after it, it is finished.
     auto annulla = [&](const QString& motivo) {
-        for (const QString& p : {file.bancaNuova, file.statisticheNuove, file.giornaleProvvisorio, file.giornale})
+        for (const QString& p :
+             {file.bancaNuova, file.statisticheNuove, file.giornaleProvvisorio, file.giornale})
             QFile::remove(p);
         errore = motivo;
         return false;

@@ -26,12 +26,12 @@ void diNonSalvati() {
         soggetti << (soggetti.isEmpty() ? n.soggetto : n.soggetto.left(1).toLower() + n.soggetto.mid(1));
         if (!errori.contains(n.errore)) errori << n.errore;
     }
-    ModAvvisi::Mostra(soggetti.join(QStringLiteral(" e ")) + QStringLiteral(" (") +
-                          errori.join(QStringLiteral("; ")) +
-                          QStringLiteral("). Il test prosegue e le statistiche sono registrate come sempre; se "
-                                         "il programma si chiude all'improvviso, ciò che non è stato salvato "
-                                         "andrà perso."),
-                      QStringLiteral("Attenzione!"), IAvvisi::Icona::Avviso);
+    ModAvvisi::Mostra(
+        soggetti.join(QStringLiteral(" e ")) + QStringLiteral(" (") + errori.join(QStringLiteral("; ")) +
+            QStringLiteral("). Il test prosegue e le statistiche sono registrate come sempre; se "
+                           "il programma si chiude all'improvviso, ciò che non è stato salvato "
+                           "andrà perso."),
+        QStringLiteral("Attenzione!"), IAvvisi::Icona::Avviso);
 }
 } // namespace
 

@@ -48,7 +48,8 @@ QString InItaliano(const QString& testo) {
         for (const cTesto& t : Testi)
             h.insert(QString::fromLocal8Bit(std::strerror(t.codice)), QString::fromUtf8(t.testo));
         // The toolkit's own texts for a file saved whole.
-        h.insert(QStringLiteral("Filename refers to a directory"), QStringLiteral("Il nome indica una cartella"));
+        h.insert(QStringLiteral("Filename refers to a directory"),
+                 QStringLiteral("Il nome indica una cartella"));
         h.insert(QStringLiteral("Writing canceled by application"), QStringLiteral("Scrittura annullata"));
         return h;
     }();

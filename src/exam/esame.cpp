@@ -408,15 +408,15 @@ QStringList cEsame::RigheAutomatico() const {
     }
     const qint64 id = m_registro ? m_registro->IdStoria() : 0;
     return QStringList{Marcatore,
-            profiloInRiga(m_profilo),
-            QStringLiteral("%1|%2|%3")
-                .arg(qMax<qint64>(MillisecondiResidui(), 0))
-                .arg(m_posizione)
-                .arg(m_inizio.toUTC().toString(Qt::ISODateWithMs)),
-            impronte.join(u' '),
-            visti.join(QString()),
-            tempi.join(u';'),
-            ore.join(u';')} +
+                       profiloInRiga(m_profilo),
+                       QStringLiteral("%1|%2|%3")
+                           .arg(qMax<qint64>(MillisecondiResidui(), 0))
+                           .arg(m_posizione)
+                           .arg(m_inizio.toUTC().toString(Qt::ISODateWithMs)),
+                       impronte.join(u' '),
+                       visti.join(QString()),
+                       tempi.join(u';'),
+                       ore.join(u';')} +
            (id ? QStringList{ModSessione::RigaStoria(id)} : QStringList());
 }
 

@@ -43,7 +43,6 @@ namespace {
 const QString Attenzione = QStringLiteral("Attenzione!");
 } // namespace
 
-
 frmEsame::frmEsame(std::unique_ptr<cEsame> esame, QWidget* genitore)
     : QDialog(genitore), m_esame(std::move(esame)) {
     setObjectName(QStringLiteral("frmEsame"));
@@ -347,7 +346,7 @@ void frmEsame::reject() {
     if (r != ModFinestre::Risposta::Si) return;
     m_chiuso = true;
     timTempo->stop();
-    m_esame->Abbandona(); // not handed in: neither kept nor judged
+    m_esame->Abbandona();             // not handed in: neither kept nor judged
     ModSessione::RimuoviAutomatico(); // the user chose to leave it
     QDialog::reject();
 }

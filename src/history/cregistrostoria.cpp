@@ -27,10 +27,11 @@ void cRegistroStoria::Segnala() {
     if (m_detto || !m_storia) return;
     m_detto = true;
     const QString soggetto = QStringLiteral("Lo storico dei test non può essere aggiornato");
-    const QString seguito = m_storia->Aperta()
-                                ? QStringLiteral(". Il programma riprova da solo; il test prosegue e le "
-                                                 "statistiche sono registrate come sempre.")
-                                : QStringLiteral(". Il test prosegue e le statistiche sono registrate come sempre.");
+    const QString seguito =
+        m_storia->Aperta()
+            ? QStringLiteral(". Il programma riprova da solo; il test prosegue e le "
+                             "statistiche sono registrate come sempre.")
+            : QStringLiteral(". Il test prosegue e le statistiche sono registrate come sempre.");
     ModAvvisi::NonSalvato(soggetto, m_storia->Errore(),
                           soggetto + QStringLiteral(" (") + m_storia->Errore() + QLatin1Char(')') + seguito);
 }

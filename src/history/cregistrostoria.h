@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 
-
 // Writes a running test into the history store of the bank in use: the test with its first answer,
 // each answer at once, the result at its end. A write never holds the window up: what the store cannot
 // take now (another program holds it, a full disk) waits in order and is tried again every second,
@@ -52,7 +51,7 @@ private:
     QDateTime m_inizio;
     qint64 m_test = 0;
     bool m_concluso = false;
-    bool m_detto = false;    // a store that fails is told once in a test
+    bool m_detto = false; // a store that fails is told once in a test
     std::deque<std::function<bool()>> m_coda;
     QTimer m_riprova;
     QVector<qint32> m_esiti; // per position: 1 right, 2 wrong, 0 not answered

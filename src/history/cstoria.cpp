@@ -85,9 +85,9 @@ cStoria::cStoria(const QString& percorso) {
     // A store this user cannot write (a read-only folder, a file of another user) is read as it is:
     // the write-ahead log would want to make its files beside it.
     const QFileInfo info(percorso);
-    const bool soloLettura = info.isFile() && (::access(QFile::encodeName(percorso).constData(), W_OK) != 0 ||
-                                               ::access(QFile::encodeName(info.absolutePath()).constData(),
-                                                        W_OK) != 0);
+    const bool soloLettura =
+        info.isFile() && (::access(QFile::encodeName(percorso).constData(), W_OK) != 0 ||
+                          ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0);
     if (soloLettura) {
         QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
         url.setQuery(QStringLiteral("immutable=1"));
@@ -208,7 +208,8 @@ bool cStoria::Versione1Almeno() {
     }
     const int v = q.value(0).toInt();
     if (v >= 1 && v <= Versione) return true;
-    Fallito(QStringLiteral("archivio dei test di una versione che non si può leggere senza scriverlo"), QString());
+    Fallito(QStringLiteral("archivio dei test di una versione che non si può leggere senza scriverlo"),
+            QString());
     return false;
 }
 
@@ -285,10 +286,11 @@ bool cStoria::Registra(const cRisposta& a, qint32 esatte, qint32 errate, qint32 
         return false;
     }
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT INTO risposta (test, posizione, codice, chiave, argomento, data, corretta,"
-                             " esito, millisecondi, ora%1) VALUES (?,?,?,?,?,?,?,?,?,?%2)")
-                  .arg(m_conVersione2 ? QStringLiteral(", impronta") : QString(),
-                       m_conVersione2 ? QStringLiteral(",?") : QString()));
+    q.prepare(
+        QStringLiteral("INSERT INTO risposta (test, posizione, codice, chiave, argomento, data, corretta,"
+                       " esito, millisecondi, ora%1) VALUES (?,?,?,?,?,?,?,?,?,?%2)")
+            .arg(m_conVersione2 ? QStringLiteral(", impronta") : QString(),
+                 m_conVersione2 ? QStringLiteral(",?") : QString()));
     for (const QVariant& v :
          {QVariant(a.test), QVariant(a.posizione), QVariant(a.codice),
           QVariant(QString::fromLatin1(a.chiave)), QVariant(a.argomento), QVariant(a.data),
@@ -415,7 +417,8 @@ QList<cStoria::cTest> cStoria::Test() const {
 std::optional<cStoria::cTest> cStoria::TestConId(qint64 id) const {
     if (!m_aperta) return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
-    q.prepare(QStringLiteral("SELECT %1, %2 FROM test WHERE id = ?").arg(QLatin1String(CampiTest), inCorso()));
+    q.prepare(
+        QStringLiteral("SELECT %1, %2 FROM test WHERE id = ?").arg(QLatin1String(CampiTest), inCorso()));
     q.addBindValue(id);
     if (!q.exec() || !q.next()) return std::nullopt;
     return leggiTest(q);

@@ -26,7 +26,7 @@ public:
         qint32 esatte = 0, errate = 0, nonDate = 0;
         std::optional<double> punteggio;
         std::optional<bool> superato;
-        qint64 origine = 0; // the test whose mistakes this one retries; 0 none
+        qint64 origine = 0;   // the test whose mistakes this one retries; 0 none
         bool inCorso = false; // an exam still running (or its program died): its answers so far
     };
     struct cQuesito {
@@ -124,7 +124,7 @@ private:
 
     QString m_connessione;
     bool m_aperta = false;
-    bool m_conRisposte = false; // quesito.risposte exists
+    bool m_conRisposte = false;  // quesito.risposte exists
     bool m_conVersione2 = false; // risposta.impronta and test.in_corso exist
     QString m_errore;
 };

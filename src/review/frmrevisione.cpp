@@ -65,9 +65,8 @@ QString riepilogo(const cStoria::cTest& t, const QList<cVoce>& voci) {
              .arg(Conta(voci, Filtro::NonDati));
     if (t.punteggio)
         r += QStringLiteral(" - punteggio %1: %2")
-                 .arg(TestoPunti(*t.punteggio), t.superato.value_or(false)
-                                                              ? QStringLiteral("superato")
-                                                              : QStringLiteral("non superato"));
+                 .arg(TestoPunti(*t.punteggio), t.superato.value_or(false) ? QStringLiteral("superato")
+                                                                           : QStringLiteral("non superato"));
     return r;
 }
 } // namespace

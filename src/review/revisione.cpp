@@ -41,7 +41,7 @@ QList<cVoce> Voci(const cStoria& storia, qint64 test, const cDocumento* banca) {
     QSet<QByteArray> chiaviTest;
     for (const cStoria::cQuesito& d : quesiti)
         chiaviTest.insert(d.chiave);
-    QHash<qint32, qsizetype> indice; // position -> entry
+    QHash<qint32, qsizetype> indice;         // position -> entry
     QHash<qint32, QList<QByteArray>> ordine; // position -> the answers' texts in the order shown
     QList<cVoce> voci;
     for (const cStoria::cQuesito& d : quesiti) {

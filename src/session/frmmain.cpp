@@ -282,7 +282,8 @@ void frmMain::Salva() {
 
 void frmMain::SalvaAutomatico() {
     const qint64 id = m_osservatore ? m_osservatore->IdStoria() : 0;
-    ModSessione::SalvaAutomatico(m_test.Posizione, id ? QStringList{ModSessione::RigaStoria(id)} : QStringList());
+    ModSessione::SalvaAutomatico(m_test.Posizione,
+                                 id ? QStringList{ModSessione::RigaStoria(id)} : QStringList());
 }
 
 void frmMain::Osserva(const QString& esito) {

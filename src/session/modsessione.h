@@ -36,8 +36,8 @@ void ScartaAutomatico();
 struct cAgganci {
     std::function<void()> LeggiDescrizioneArgomento; // gDescrizioneArgomento from the topic list
     std::function<void()> ImpostaTemaCorrente;       // gTema from the theme list
-    bool automatico = false; // the autosave: another bank's is told in its own words
-    std::function<void(qint64)> RiprendiStoria; // the history row the saved test goes on in
+    bool automatico = false;                         // the autosave: another bank's is told in its own words
+    std::function<void(qint64)> RiprendiStoria;      // the history row the saved test goes on in
 };
 
 enum class Esito { Caricata, NonSessione, AltraBanca, Errore, Vuota };

@@ -83,4 +83,3 @@ class cQuesito;
 // A drawn question as estrai prints it: code, gazette number, letter of the correct answer,
 // difficulty and the text of the correct answer on one line, tab-separated.
 QString RigaEstratta(const cQuesito& q);
-

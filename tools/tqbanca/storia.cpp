@@ -30,7 +30,8 @@ int Storia(const QStringList& argomenti) {
     if (const QString percorso = cStoria::PercorsoPer(ModGlobal::gNomeFile); !QFileInfo::exists(percorso)) {
         Errori() << "tqbanca: nessun test registrato: manca " << percorso << "\n";
         if (o.Presente("--csv"))
-            Esito() << (o.Presente("--risposte") ? ModEsportaStoria::CsvRisposte({}) : ModEsportaStoria::CsvTest({}));
+            Esito() << (o.Presente("--risposte") ? ModEsportaStoria::CsvRisposte({})
+                                                 : ModEsportaStoria::CsvTest({}));
         return 0;
     }
     if (o.Presente("--csv")) { // one table: the tests, or with --risposte the answers
