@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         if (!AvvisoCartella().isEmpty())
             ModAvvisi::Mostra(AvvisoCartella(), QStringLiteral("Attenzione!"), IAvvisi::Icona::Avviso);
     }
+    // A bank update cut short (by a kill, a power loss) is finished or undone before any bank is read.
+    if (QString errore; !ModAggiornamento::CompletaCartella(CartellaProgramma(), errore))
+        ModAvvisi::Mostra(QStringLiteral("La banca dati non è utilizzabile: ") + errore + QStringLiteral("."),
+                          QStringLiteral("Attenzione!"), IAvvisi::Icona::Avviso);
     ModAvvio::Avvia();
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "bank/cdocumento.h"
 #include "bank/cquesiti.h"
 #include "common/cartella.h"
+#include "common/orologio.h"
 #include "compose/estrazione.h"
 #include "exam/esame.h"
 #include "exam/frmesame.h"
@@ -426,9 +427,11 @@ private slots:
         // The profile chosen is remembered for this competition.
         QCOMPARE(ModImpostazioni::Leggi("EsameD_Quote"), QString("3,1,1"));
         QCOMPARE(ModImpostazioni::Leggi("EsameD_Minuti"), QString("5"));
-        // The autosave of the running exam: the session's six lines and the exam's; gone after the hand-in.
+        // The autosave of the running exam: the session's six lines, the exam's and its history row's; gone
+        // after the hand-in.
         const QStringList righe = autosalvataggio.split("\r\n");
-        QCOMPARE(righe.size(), 14);
+        QCOMPARE(righe.size(), 15);
+        QVERIFY(righe[13].startsWith("tormiquestquiz STORIA "));
         QCOMPARE(righe[6], QString("tormiquestquiz ESAME 1"));
         QCOMPARE(righe[7], QString("3,1,1|5|1|-0.25|0|3.5|True"));
         QCOMPARE(righe[10], QString("11110"));
@@ -444,13 +447,18 @@ private slots:
         QCOMPARE(test[0].limiteMinuti, 5);
         QCOMPARE(QList<qint32>({test[0].esatte, test[0].errate, test[0].nonDate}), (QList<qint32>{2, 1, 2}));
         QVERIFY(test[0].fine.isValid());
-        QStringList esiti;
-        QList<qint32> codici;
+        // Every answer and change as it was given, the blank left at the hand-in last: by question, the last.
+        QMap<qint32, QString> ultimi;
+        QMap<qint32, qint32> perPosizione;
+        QStringList righeStoria;
         for (const auto& r : storia.Risposte(test[0].id)) {
-            esiti << r.esito;
-            codici << r.codice;
+            ultimi[r.posizione] = r.esito;
+            perPosizione[r.posizione] = r.codice;
+            righeStoria << QString::number(r.posizione);
         }
-        QCOMPARE(esiti, (QStringList{"esatta", "errata", "non data", "esatta", "non data"}));
+        QCOMPARE(righeStoria, (QStringList{"1", "2", "3", "3", "4", "4", "5"}));
+        QCOMPARE(ultimi.values(), (QStringList{"esatta", "errata", "non data", "esatta", "non data"}));
+        const QList<qint32> codici = perPosizione.values();
         const QList<QList<qint32>> attesi{
             {1, 0, 1, 0, 0}, {1, 0, 0, 1, 2}, {1, 0, 0, 0, 0}, {1, 0, 1, 0, 0}, {0, 0, 0, 0, 0}};
         for (int i = 0; i < 5; ++i)
@@ -521,6 +529,84 @@ private slots:
         QCOMPARE(risposteNelLog(), logEsame);
     }
 
+    // Each answer and each change reaches the history when it is given, the exam's row marked as running;
+    // the hand-in adds the blanks and the result.
+    void answersReachTheHistoryWhenGiven() {
+        ScriviFile(PercorsoProgramma("tq_d.bin"), banca({5, 4}));
+        cProfilo p;
+        p.quote = {5, 4};
+        p.mescola = false;
+        cEsame* esame = new cEsame(ModEsame::Estrai(p), p);
+        const QString db = PercorsoProgramma("tq_d.storia.db");
+        QStringList durante;
+        frmEsame finestra{std::unique_ptr<cEsame>(esame)};
+        registro().suDialogo = [&](QDialog& d) {
+            const cUscita uscita{d, registro()};
+            premi(d, lettera(d, 1, true));
+            {
+                cStoria s(db);
+                const auto t = s.Test();
+                durante << QString::number(t.size());
+                if (t.size() == 1)
+                    durante << t[0].modo << QString::number(t[0].inCorso)
+                            << QString::number(t[0].fine.isValid())
+                            << QString::number(s.Risposte(t[0].id).size());
+            }
+            premi(d, lettera(d, 1, false)); // changed
+            durante << QString::number(cStoria(db).Risposte().size());
+            registro().risposte << ModFinestre::Risposta::Si;
+            QTest::mouseClick(figlio<QPushButton>(&d, "cmdConsegna"), Qt::LeftButton);
+        };
+        ModFinestre::EseguiDialogo(finestra);
+        registro().suDialogo = nullptr;
+        QCOMPARE(durante, (QStringList{"1", "esame", "1", "0", "1", "2"}));
+        QVERIFY(finestra.Risultato());
+        cStoria s(db);
+        const auto t = s.Test();
+        QCOMPARE(t.size(), 1);
+        QVERIFY(t[0].fine.isValid() && !t[0].inCorso && t[0].punteggio);
+        QCOMPARE(*t[0].punteggio, finestra.Risultato()->punteggio);
+        QCOMPARE(QList<int>({t[0].esatte, t[0].errate, t[0].nonDate}), QList<int>({0, 1, 8}));
+        QStringList esiti;
+        for (const auto& r : s.Risposte(t[0].id))
+            esiti << QStringLiteral("%1%2").arg(r.posizione).arg(r.esito);
+        QCOMPARE(esiti.mid(0, 3), (QStringList{"1esatta", "1errata", "2non data"}));
+        QCOMPARE(esiti.size(), 10);
+    }
+
+    // The time left and the question on screen reach the autosave within a few seconds, answers or not.
+    void clockAndQuestionSavedOften() {
+        ScriviFile(PercorsoProgramma("tq_d.bin"), banca({5, 4}));
+        cOrologio::Imposta(QDateTime(QDate(2025, 3, 1), QTime(9, 0)));
+        cProfilo p;
+        p.quote = {5, 4};
+        p.mescola = false;
+        cEsame* esame = new cEsame(ModEsame::Estrai(p), p);
+        QStringList stati;
+        const auto stato = [] {
+            return QString::fromLatin1(LeggiFile(ModSessione::PercorsoAutomatico()))
+                .split("\r\n")
+                .value(8)
+                .section('|', 0, 1);
+        };
+        frmEsame finestra{std::unique_ptr<cEsame>(esame)};
+        registro().suDialogo = [&](QDialog& d) {
+            const cUscita uscita{d, registro()};
+            QTest::keyClick(&d, Qt::Key_PageDown);
+            QTest::keyClick(&d, Qt::Key_PageDown);
+            stati << stato();
+            cOrologio::Avanza(5000);
+            QTest::qWait(600); // the countdown ticks
+            stati << stato();
+            registro().risposte << ModFinestre::Risposta::Si;
+            QTest::keyClick(&d, Qt::Key_Escape);
+        };
+        ModFinestre::EseguiDialogo(finestra);
+        registro().suDialogo = nullptr;
+        cOrologio::Ripristina();
+        QCOMPARE(stati, (QStringList{"1800000|3", "1795000|3"}));
+    }
+
     // An exam the program died in: offered back when the start screen opens and resumed as an exam, with its
     // answers on the letters they had, the question and the time left; one whose time ran out is handed in
     // at once; one whose exam lines are damaged comes back as a normal test. Leaving an exam writes nothing.
@@ -570,8 +656,9 @@ private slots:
 
         // The program "died" with the exam on screen: its autosave is back.
         QStringList righe = salvato.split("\r\n");
-        QCOMPARE(righe.size(), 14);
-        QCOMPARE(righe[8].section('|', 1, 1), QString("6")); // saved at the last answer
+        QCOMPARE(righe.size(), 15); // with the line of its history row
+        QVERIFY(righe[13].startsWith("tormiquestquiz STORIA "));
+        QCOMPARE(righe[8].section('|', 1, 1), QString("1")); // the question on screen when it "died"
         if (caso == "scaduto") righe[8] = "0|" + righe[8].section('|', 1);
         if (caso == "guasto") righe[7] = "sei quesiti";
         QVERIFY(ScriviFile(ModSessione::PercorsoAutomatico(), righe.join("\r\n").toLatin1()));
@@ -585,7 +672,7 @@ private slots:
                 letti << testo(&d, "lbNumero");
                 for (int i : {1, 6})
                     letti << esame.Quesiti().Item(i)->VisualRisposta(esame.Quesiti().Item(i)->RispostaData);
-                letti << QString::number(figlio<QRadioButton>(&d, "rbRispostaC")->isChecked());
+                letti << QString::number(figlio<QRadioButton>(&d, "rbRispostaB")->isChecked());
                 // Saved again with the exam's own questions.
                 premi(d, 1);
                 const QStringList ancora =
@@ -604,7 +691,7 @@ private slots:
             QTRY_VERIFY(s.isNull()); // the test window took its place
             QCOMPARE(registro().Testi().mid(0, 2),
                      (QStringList{
-                         "Il programma si è chiuso durante un test. Vuoi riprenderlo da dove era rimasto?",
+                         "Il programma si è chiuso durante un esame. Vuoi riprenderlo da dove era rimasto?",
                          "L'esame interrotto non può essere ripreso come esame (il profilo d'esame non è "
                          "leggibile): le sue risposte sono riprese in un test normale."}));
             QCOMPARE(gQuesiti->Count(), 6);
@@ -613,7 +700,7 @@ private slots:
             return;
         }
         QTRY_VERIFY(letti.size() >= 6);
-        QCOMPARE(letti.mid(0, 4), (QStringList{"Quesito 6 di 6", scelte[0], scelte[1], "1"}));
+        QCOMPARE(letti.mid(0, 4), (QStringList{"Quesito 1 di 6", scelte[0], scelte[1], "1"}));
         const QStringList fine = registro().Testi();
         QVERIFY2(letti[4].startsWith("6 quesiti - esatte: ") && letti[4].endsWith(", senza risposta: 4"),
                  qPrintable(letti[4]));

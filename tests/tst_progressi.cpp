@@ -340,6 +340,12 @@ private slots:
         QTest::newRow("a leading minus in words") << "-x"
                                                   << "'-x"
                                                   << "'-x";
+        QTest::newRow("a formula after a tab") << "\t=SOMMA(A1)"
+                                               << "'\t=SOMMA(A1)"
+                                               << "'\t=SOMMA(A1)";
+        QTest::newRow("a formula after a carriage return") << "\r@x"
+                                                           << "\"'\r@x\""
+                                                           << "'\r@x";
         QTest::newRow("a negative number stays") << "-5"
                                                  << "-5"
                                                  << "-5";

@@ -423,6 +423,8 @@ private slots:
         QTest::addColumn<int>("dovuti");
         QTest::newRow("missing") << QString() << 0.9 << 2;
         QTest::newRow("a fraction with a comma") << "0,75" << 0.75 << 1;
+        // Typed in the INI file by hand, unquoted: the store would split it at the comma.
+        QTest::newRow("a comma typed in the file") << "INI:Ritenzione=0,75" << 0.75 << 1;
         QTest::newRow("a percentage") << " 75 " << 0.75 << 1;
         QTest::newRow("below the range") << "0.5" << 0.7 << 0;
         // 4 (0.950) and 5 (0.962) fall below 0.97 too.
@@ -435,7 +437,10 @@ private slots:
         QFETCH(QString, valore);
         QFETCH(double, ritenzione);
         QFETCH(int, dovuti);
-        if (!valore.isNull()) ModImpostazioni::Scrivi("Ritenzione", valore);
+        if (valore.startsWith("INI:"))
+            QVERIFY(ScriviFile(ModImpostazioni::File(), "[ZUZIZA]\n" + valore.mid(4).toUtf8() + "\n"));
+        else if (!valore.isNull())
+            ModImpostazioni::Scrivi("Ritenzione", valore);
         QCOMPARE(ModRipasso::Ritenzione(), ritenzione);
         preparaBanca();
         QVERIFY(scriviStoria(risposteDi(storiaProva())));
@@ -697,6 +702,10 @@ private slots:
         for (const char* d : {"2025-02-30", "20250120", "2025-1-20", "ieri", ""})
             QTest::newRow(qPrintable(QStringLiteral("--data %1").arg(d)))
                 << QStringList{"--banca", "tq_d.bin", "--data", d} << dataSbagliata.arg(d);
+        for (const char* d : {"-0001-01-01", "1899-12-31"})
+            QTest::newRow(qPrintable(QStringLiteral("--data %1").arg(d)))
+                << QStringList{"--banca", "tq_d.bin", "--data", d}
+                << QStringLiteral("tqbanca: --data vuole un anno da 1900 a 9999, non \"%1\"\n").arg(d);
         QTest::newRow("a bank that is not there") << QStringList{"--banca", "manca.bin"} << "manca.bin";
         QTest::newRow("a bank given as a path") << QStringList{"--banca", "../tq_d.bin"} << "senza percorso";
         QTest::newRow("an empty bank") << QStringList{"--banca", "vuota.bin"} << "non contiene quesiti";

@@ -240,7 +240,7 @@ private slots:
         QVERIFY(tqbanca({"estrai", "--cartella", cartella, "--banca", "tq_p.bin"}).codice == 0); // statistics
         const QStringList base{"--cartella", cartella, "--banca", "tq_p.bin", "--csv"};
         const cEsitoStampa senza = tqbanca(QStringList{"storia"} + base);
-        QCOMPARE(senza.codice, 1);
+        QCOMPARE(senza.codice, 0); // no test yet is no error: the table has its headings alone
         QVERIFY(senza.errori.startsWith("tqbanca: nessun test registrato: manca "));
 
         cDocumento banca;

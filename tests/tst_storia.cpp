@@ -8,13 +8,16 @@
 #include "bank/cdocumento.h"
 #include "bank/cquesiti.h"
 #include "common/cartella.h"
+#include "common/casuale.h"
 #include "compose/estrazione.h"
 #include "history/cregistrostoria.h"
 #include "history/cstoria.h"
+#include "review/revisione.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
 #include "state/modglobal.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QListWidget>
 #include <QPointer>
@@ -22,6 +25,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace Aiuti;
 using namespace ModGlobal;
@@ -118,8 +123,175 @@ private slots:
             QVERIFY(r.ora.isValid());
         }
         QCOMPARE(esiti, (QStringList{"12esatta", "20rinviata", "33esatta", "22errata"}));
-        QCOMPARE(valore(db, "PRAGMA user_version"), QString("1"));
+        QCOMPARE(valore(db, "PRAGMA user_version"), QString("2"));
         QCOMPARE(valore(db, "PRAGMA journal_mode"), QString("wal"));
+    }
+
+    // A test left before its first answer leaves nothing in the history (nor in the time chart).
+    void aTestWithoutAnswersLeavesNoRow() {
+        auto f = apri(std::make_shared<cRegistroStoria>());
+        f->close();
+        QTRY_VERIFY(f.isNull());
+        cStoria storia(PercorsoProgramma("tq_d.storia.db"));
+        QVERIFY(storia.Test().isEmpty());
+        f = apri(std::make_shared<cRegistroStoria>());
+        tasto(f, Qt::Key_F3); // a put-off is an answer of its own
+        f->close();
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(storia.Test().size(), 1);
+    }
+
+    // A test resumed after a crash goes on in its own row, its answers in the order the candidate saw; the
+    // review shows the text chosen, whatever order the new draw gave.
+    void resumedTestContinuesItsRow() {
+        gDontMixAnswers = false;
+        auto f = apri(std::make_shared<cRegistroStoria>());
+        const QString sceltaPrima =
+            gQuesiti->Item(1)->VisualRisposta(gQuesiti->Item(1)->RispostaCorretta % 4 + 1);
+        tasto(f, Qt::Key(Qt::Key_A + gQuesiti->Item(1)->RispostaCorretta % 4)); // the first, wrong
+        const QString automatico = PercorsoProgramma("tq_d.bin.autosave.test");
+        const QByteArray salvato = LeggiFile(automatico);
+        QVERIFY(salvato.contains("\r\ntormiquestquiz STORIA 1\r\n"));
+        f->close(); // the program "dies": what it left is back
+        QTRY_VERIFY(f.isNull());
+        QVERIFY(ScriviFile(automatico, salvato));
+
+        for (int giro = 0; giro < 3; ++giro)
+            ModCasuale::Rnd(); // another draw, another order
+        m_ambiente->registro.risposte << ModFinestre::Risposta::Si;
+        gNomeFileConcorso = "tq_d.bin";
+        QPointer<frmStart> s = frmStart::Mostra();
+        QTRY_VERIFY(s.isNull());
+        QPointer<frmMain> ripreso;
+        QTRY_VERIFY([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<frmMain*>(w)) ripreso = m;
+            return !ripreso.isNull();
+        }());
+        // The first question shows its answers as before: the letter given is the text given.
+        QCOMPARE(gQuesiti->Item(1)->VisualRisposta(gQuesiti->Item(1)->RispostaData), sceltaPrima);
+        for (int i = 2; i <= 3; ++i)
+            tasto(ripreso, Qt::Key(Qt::Key_A + gQuesiti->Item(i)->RispostaCorretta - 1));
+        QTRY_VERIFY(ripreso.isNull());
+
+        cStoria storia(PercorsoProgramma("tq_d.storia.db"));
+        const auto test = storia.Test();
+        QCOMPARE(test.size(), 1);
+        QVERIFY(test[0].fine.isValid());
+        QCOMPARE(QList<int>({test[0].esatte, test[0].errate, test[0].nonDate}), QList<int>({2, 1, 0}));
+        QCOMPARE(storia.Risposte(test[0].id).size(), 3);
+        cDocumento d;
+        d.LoadFromText(PercorsoProgramma("tq_d.bin"));
+        const auto voci = ModRevisione::Voci(storia, test[0].id, &d);
+        QCOMPARE(voci[0].esito, QString("errata"));
+        QCOMPARE(voci[0].quesito->VisualRisposta(voci[0].lettere.value(voci[0].data)), sceltaPrima);
+    }
+
+    // A store of the first version gains the columns of the second, its rows kept.
+    void migratesAFirstVersionStore() {
+        const QString db = PercorsoProgramma("tq_d.storia.db");
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "vecchio");
+            c.setDatabaseName(db);
+            QVERIFY(c.open());
+            QSqlQuery q(c);
+            for (const char* sql :
+                 {"CREATE TABLE test (id INTEGER PRIMARY KEY, banca TEXT NOT NULL, inizio TEXT NOT NULL, "
+                  "fine TEXT,"
+                  " modo TEXT NOT NULL, argomento INTEGER NOT NULL DEFAULT 0, descrizione_argomento TEXT,"
+                  " ordine INTEGER, numero INTEGER, limite_minuti INTEGER, quesiti INTEGER NOT NULL DEFAULT "
+                  "0,"
+                  " esatte INTEGER NOT NULL DEFAULT 0, errate INTEGER NOT NULL DEFAULT 0, non_date INTEGER "
+                  "NOT "
+                  "NULL DEFAULT 0, punteggio REAL, superato INTEGER, origine INTEGER)",
+                  "CREATE TABLE quesito (test INTEGER NOT NULL REFERENCES test(id) ON DELETE CASCADE,"
+                  " posizione INTEGER NOT NULL, codice INTEGER NOT NULL, chiave TEXT NOT NULL, argomento "
+                  "INTEGER,"
+                  " corretta INTEGER, data INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (test, posizione))",
+                  "CREATE TABLE risposta (id INTEGER PRIMARY KEY, test INTEGER NOT NULL REFERENCES test(id) "
+                  "ON "
+                  "DELETE CASCADE, posizione INTEGER NOT NULL, codice INTEGER NOT NULL, chiave TEXT NOT NULL,"
+                  " argomento INTEGER, data INTEGER NOT NULL, corretta INTEGER NOT NULL, esito TEXT NOT NULL,"
+                  " millisecondi INTEGER, ora TEXT NOT NULL)",
+                  "INSERT INTO test (banca, inizio, fine, modo, quesiti, esatte) VALUES ('tq_d.bin',"
+                  " '2025-01-02T10:00:00.000Z', '2025-01-02T10:05:00.000Z', 'allenamento', 1, 1)",
+                  "INSERT INTO quesito VALUES (1, 1, 7, 'abc', 1, 2, 2)",
+                  "INSERT INTO risposta (test, posizione, codice, chiave, data, corretta, esito, ora) VALUES"
+                  " (1, 1, 7, 'abc', 2, 2, 'esatta', '2025-01-02T10:01:00.000Z')",
+                  "PRAGMA user_version = 1"})
+                QVERIFY2(q.exec(sql), sql);
+        }
+        QSqlDatabase::removeDatabase("vecchio");
+        cStoria storia(db);
+        QVERIFY(storia.Aperta());
+        QCOMPARE(valore(db, "PRAGMA user_version"), QString("2"));
+        const auto test = storia.Test();
+        QCOMPARE(test.size(), 1);
+        QVERIFY(!test[0].inCorso && test[0].fine.isValid());
+        QCOMPARE(storia.Risposte(1).value(0).esito, QString("esatta"));
+        QVERIFY(storia.Risposte(1).value(0).impronta.isEmpty());
+        cStoria::cRisposta r{1,         1, 7, "abc", 1, 3, 2, "errata", 800, QDateTime::currentDateTime(),
+                             "0a1b2c3d"};
+        QVERIFY(storia.Registra(r, 0, 1, 0));
+        QCOMPARE(storia.Risposte(1).value(1).impronta, QByteArray("0a1b2c3d"));
+        QCOMPARE(storia.Quesiti(1).value(0).data, 3);
+    }
+
+    // Another program holding the store never holds the window up: the answers wait, are written as soon
+    // as the store is free, and the user is told once.
+    void aStoreHeldElsewhereQueuesTheAnswers() {
+        auto f = apri(std::make_shared<cRegistroStoria>());
+        const QString db = PercorsoProgramma("tq_d.storia.db");
+        {
+            QSqlDatabase altro = QSqlDatabase::addDatabase("QSQLITE", "altro");
+            altro.setDatabaseName(db);
+            QVERIFY(altro.open());
+            QVERIFY(QSqlQuery(altro).exec("BEGIN IMMEDIATE"));
+            tasto(f, Qt::Key_B);
+            tasto(f, Qt::Key_F3);
+            QTRY_COMPARE(
+                m_ambiente->registro.Testi().filter("Lo storico dei test non può essere aggiornato").size(),
+                1);
+            QCOMPARE(valore(db, "SELECT count(*) FROM risposta"), QString("0"));
+            QVERIFY(QSqlQuery(altro).exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase("altro");
+        QTRY_COMPARE_WITH_TIMEOUT(valore(db, "SELECT count(*) FROM risposta"), QString("2"), 10000);
+        tasto(f, Qt::Key_C);
+        tasto(f, Qt::Key_A);
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(valore(db, "SELECT count(*) FROM risposta"), QString("4"));
+        QCOMPARE(valore(db, "SELECT count(*) FROM test WHERE fine IS NOT NULL"), QString("1"));
+        QCOMPARE(m_ambiente->registro.Testi().filter("Lo storico dei test non può essere aggiornato").size(),
+                 1);
+        QVERIFY(
+            m_ambiente->registro.Testi().filter("Lo storico")[0].contains("è in uso da un altro programma"));
+    }
+
+    // One cause, one message: an answer that reaches neither the history nor the autosave (a full disk)
+    // is told once, naming both.
+    void aFullDiskIsToldOnce() {
+        auto f = apri(std::make_shared<cRegistroStoria>());
+        tasto(f, Qt::Key_B);
+        rlimit prima;
+        getrlimit(RLIMIT_FSIZE, &prima);
+        const auto gestore = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit piccolo{64, prima.rlim_max}; // the statistics (60 bytes) are written, the rest is not
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &piccolo) == 0);
+        tasto(f, Qt::Key_A);
+        QTest::qWait(50);
+        setrlimit(RLIMIT_FSIZE, &prima);
+        std::signal(SIGXFSZ, gestore);
+        QTRY_VERIFY(!m_ambiente->registro.Testi().filter("non può essere").isEmpty());
+        QTest::qWait(100);
+        const QStringList detti = m_ambiente->registro.Testi().filter("non può essere");
+        QCOMPARE(detti.size(), 1);
+        QVERIFY2(
+            detti[0].startsWith("Lo storico dei test non può essere aggiornato e il test in corso non può "
+                                "essere salvato automaticamente in "),
+            qPrintable(detti[0]));
+        f->close();
+        QTRY_VERIFY(f.isNull());
     }
 
     // A store that cannot be opened or written never stops a test; the user is told once.
@@ -211,6 +383,64 @@ private slots:
             QVERIFY(!QFile::exists(automatico));
             QVERIFY(s && s->isVisible());
         }
+    }
+
+    // The offer in its own words: an exam's, another bank's, and a broken autosave offered once, then
+    // kept aside under a name that says it is damaged.
+    void autosaveOfferTexts_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("offerta");
+        QTest::addColumn<QString>("poi"); // the message after "Sì"; empty: none asked
+        const QString test =
+            "Il programma si è chiuso durante un test. Vuoi riprenderlo da dove era rimasto?";
+        QTest::newRow("an exam") << "esame"
+                                 << "Il programma si è chiuso durante un esame. Vuoi riprenderlo da dove era "
+                                    "rimasto?"
+                                 << "";
+        QTest::newRow("another bank") << "altra" << test
+                                      << "Il test interrotto salvato automaticamente riguarda un'altra banca "
+                                         "dati (tq_l.bin) e non può essere ripreso con quella selezionata.";
+        QTest::newRow("broken")
+            << "rotto" << test
+            << "Errore inaspettato nel caricamento della sessione: Tipo non corrispondente.";
+    }
+    void autosaveOfferTexts() {
+        QFETCH(QString, caso);
+        QFETCH(QString, offerta);
+        QFETCH(QString, poi);
+        ScriviFile(PercorsoProgramma("tq_d.bin"), bancaProva());
+        gNomeFile = "tq_d.bin";
+        gNomeFileConcorso = "tq_d.bin";
+        const QString automatico = PercorsoProgramma("tq_d.bin.autosave.test");
+        if (caso == "esame") {
+            ModFunzioni::EstraiQuesiti();
+            QVERIFY(ModSessione::SalvaAutomatico(1, {"tormiquestquiz ESAME 1"}));
+            gQuesiti.reset();
+        } else if (caso == "altra") {
+            QVERIFY(ScriviFile(automatico,
+                               "tormiquestquiz ZUZIZA SaveFile\r\n2025|0|tq_l.bin|0|3|True|True|0|0|1"
+                               "\r\n1\r\n1;2;3;\r\n200\r\n211\r\n"));
+        } else {
+            QVERIFY(ScriviFile(automatico, "tormiquestquiz ZUZIZA SaveFile\r\nx|y|tq_d.bin|z\r\n"));
+        }
+        const QByteArray contenuto = LeggiFile(automatico);
+        m_ambiente->registro.risposte
+            << (poi.isEmpty() ? ModFinestre::Risposta::No : ModFinestre::Risposta::Si);
+        QPointer<frmStart> s = frmStart::Mostra();
+        QTRY_VERIFY(!m_ambiente->registro.messaggi.isEmpty());
+        QCOMPARE(m_ambiente->registro.messaggi[0].testo, offerta);
+        if (poi.isEmpty()) return;
+        QTRY_COMPARE(m_ambiente->registro.messaggi.size(), 2);
+        QCOMPARE(m_ambiente->registro.messaggi[1].testo, poi);
+        QVERIFY(!QFile::exists(automatico));
+        QCOMPARE(LeggiFile(PercorsoProgramma("tq_d.bin.autosave.danneggiato.test")), contenuto);
+        // Never offered again.
+        s->close();
+        QTRY_VERIFY(s.isNull());
+        s = frmStart::Mostra();
+        QTest::qWait(50);
+        QCOMPARE(m_ambiente->registro.messaggi.size(), 2);
+        s->close();
     }
 
     void tqbancaStoria() {

@@ -1,11 +1,17 @@
 // The bank tool's command-line contract.
 #include "aiuti.h"
 
+#include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
+#include "history/cstoria.h"
+#include "state/crecordbase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace Aiuti;
 
@@ -13,9 +19,64 @@ namespace {
 using Esito = cEseguito;
 
 // limiteFile > 0: every write past that many bytes of a file comes back short, as on a full disk.
-Esito tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString& uscita = QString()) {
-    return Esegui(Programma("tqbanca"), argomenti, uscita, limiteFile);
+Esito tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString& uscita = QString(),
+              const QStringList& ambiente = {}) {
+    QProcess p;
+    if (!ambiente.isEmpty()) {
+        QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
+        for (const QString& v : ambiente)
+            a.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+        p.setProcessEnvironment(a);
+    }
+    if (limiteFile > 0)
+        p.setChildProcessModifier([limiteFile] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{rlim_t(limiteFile), rlim_t(limiteFile)};
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+    if (!uscita.isEmpty()) p.setStandardOutputFile(uscita);
+    p.start(Programma("tqbanca"), argomenti);
+    p.waitForFinished(120000);
+    if (p.exitStatus() != QProcess::NormalExit)
+        return {-1, QString(), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
+
+// A bank of three questions with views 10, 20, 30, and a new one with the first two swapped.
+struct cAggiornamento {
+    cCartellaProva c;
+    const QStringList uno{"QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"},
+        due{"QI:2,1,1,2", "QD:Due?", "R1:x2", "R2:b2"}, tre{"QI:3,1,1,1", "QD:Tre ?", "R1:c3", "R2:x3"};
+    const QByteArray vecchia = Banca(QStringList{"AM:A"} + uno + due + tre),
+                     nuova = Banca(QStringList{"AM:A"} + due + uno + tre);
+    QByteArray vecchiRecord = QByteArray(60, '\0'), nuoviRecord = QByteArray(60, '\0');
+    cAggiornamento() {
+        for (int k = 0; k < 3; ++k)
+            vecchiRecord[k * 20] = char(10 * (k + 1));
+        nuoviRecord[0] = 20;
+        nuoviRecord[20] = 10;
+        nuoviRecord[40] = 30;
+        ScriviFile(c.Percorso("tq_d.bin"), vecchia);
+        ScriviFile(c.Percorso("tq_d.bin.rec"), vecchiRecord);
+        ScriviFile(c.Percorso("nuova.bin"), nuova);
+    }
+    QStringList Comando(const QStringList& altro = {}) const {
+        return QStringList{"aggiorna", "--cartella", c.Percorso("."), "--banca", "tq_d.bin"} + altro +
+               QStringList{c.Percorso("nuova.bin")};
+    }
+    bool Invariata() const {
+        return LeggiFile(c.Percorso("tq_d.bin")) == vecchia &&
+               LeggiFile(c.Percorso("tq_d.bin.rec")) == vecchiRecord;
+    }
+    bool Aggiornata() const {
+        return LeggiFile(c.Percorso("tq_d.bin")) == nuova &&
+               LeggiFile(c.Percorso("tq_d.bin.rec")) == nuoviRecord;
+    }
+    QStringList File() const {
+        return QDir(c.Percorso(".")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+};
 
 const char Sorgente[] = "# Una banca di prova\n"
                         "AM:Logica\n"
@@ -365,6 +426,236 @@ private slots:
         QCOMPARE(LeggiFile(c.Percorso("tq_d.bin.rec")), QByteArray(20, '\x05'));
         QCOMPARE(QDir(c.Percorso(".")).entryList(QDir::Files),
                  (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
+    }
+
+    // Killed at any step of an update, the bank and its statistics are the old pair or the new pair at the
+    // next command on that bank, whatever the command, never a mix; nothing is left beside them.
+    void aggiornaRecoversFromAKillAtEveryStep_data() {
+        QTest::addColumn<QString>("comando");
+        QTest::newRow("statistiche") << "statistiche";
+        QTest::newRow("estrai") << "estrai";
+        QTest::newRow("verifica") << "verifica";
+        QTest::newRow("aggiorna again") << "aggiorna";
+        QTest::newRow("the program's start") << "programma";
+    }
+    void aggiornaRecoversFromAKillAtEveryStep() {
+        QFETCH(QString, comando);
+        int vecchie = 0, nuove = 0, passo = 1;
+        for (;; ++passo) {
+            QVERIFY(passo < 30);
+            cAggiornamento a;
+            const Esito e =
+                tqbanca(a.Comando(), 0, QString(), {QStringLiteral("TQ_AGGIORNA_GUASTO=%1").arg(passo)});
+            if (e.codice == 0) break; // past the last step
+            QVERIFY2(e.codice == -1, qPrintable(e.errori));
+            if (comando == "programma") {
+                QString errore;
+                QVERIFY2(ModAggiornamento::CompletaCartella(a.c.Percorso("."), errore), qPrintable(errore));
+            } else if (comando == "verifica") {
+                QCOMPARE(tqbanca({"verifica", a.c.Percorso("tq_d.bin")}).codice, 0);
+            } else if (comando == "aggiorna") {
+                // The first update either never happened or is complete: the second ends where it would.
+                const Esito ancora = tqbanca(a.Comando());
+                QVERIFY2(ancora.codice == 0, qPrintable(ancora.errori));
+                QVERIFY(a.Aggiornata());
+                QCOMPARE(a.File(), (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
+                continue;
+            } else {
+                QVERIFY(tqbanca({comando, "--cartella", a.c.Percorso("."), "--banca", "tq_d.bin"}).codice ==
+                        0);
+            }
+            if (a.Invariata())
+                ++vecchie;
+            else if (a.Aggiornata())
+                ++nuove;
+            else
+                QFAIL(qPrintable(QStringLiteral("step %1: a mix of the old and the new pair").arg(passo)));
+            QStringList attesi{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"};
+            if (comando == "estrai" && !a.File().contains("tq_d.bin.log")) attesi = a.File();
+            QCOMPARE(a.File(), attesi);
+        }
+        QVERIFY2(passo > 4, "the routine has fewer kill points than its steps");
+        if (comando != "aggiorna") QVERIFY(vecchie > 0 && nuove > 0);
+        Q_UNUSED(nuove);
+    }
+
+    // What an earlier version left when killed between its two renames: the old bank, the new statistics
+    // and the old ones kept aside. The old pair comes back.
+    void aggiornaUndoesAnEarlierVersionsHalfUpdate() {
+        cAggiornamento a;
+        QVERIFY(ScriviFile(a.c.Percorso("tq_d.bin.rec.prima"), a.vecchiRecord));
+        QVERIFY(ScriviFile(a.c.Percorso("tq_d.bin.rec"), a.nuoviRecord));
+        QVERIFY(ScriviFile(a.c.Percorso("tq_d.bin.aggiorna"), a.nuova));
+        const Esito e = tqbanca({"statistiche", "--cartella", a.c.Percorso("."), "--banca", "tq_d.bin"});
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, QString("1\t10\t0\t0\t0\t0\n2\t20\t0\t0\t0\t0\n3\t30\t0\t0\t0\t0\n"));
+        QVERIFY(a.Invariata());
+        QCOMPARE(a.File(), (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
+    }
+
+    // A flush to the disk that fails before the update is decided is a failed update: nothing changes.
+    void aggiornaFailedSyncChangesNothing() {
+        cAggiornamento a;
+        const Esito e = tqbanca(a.Comando(), 0, QString(), {"TQ_AGGIORNA_GUASTO=fsync"});
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith("tqbanca: aggiornamento non eseguito: "), qPrintable(e.errori));
+        QVERIFY2(e.errori.contains("impossibile confermare sul disco"), qPrintable(e.errori));
+        QVERIFY(a.Invariata());
+        QCOMPARE(a.File(), (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
+    }
+
+    // Only a bank that loads with at least one question and nothing verifica calls a problem takes the
+    // place of the bank in use.
+    void aggiornaRefusesWhatIsNotABank_data() {
+        QTest::addColumn<QByteArray>("contenuto"); // "<cartella>": a folder
+        QTest::addColumn<QString>("motivo");
+        QByteArray casuali(4096, '\0');
+        quint32 x = 12345;
+        for (char& b : casuali)
+            b = char((x = x * 1103515245u + 12345u) >> 24);
+        QTest::newRow("random bytes") << casuali << "non è una banca valida";
+        QTest::newRow("empty file") << QByteArray() << "non contiene alcun quesito";
+        QTest::newRow("folder") << QByteArray("<cartella>") << "impossibile leggere";
+        QTest::newRow("uncompiled source")
+            << QByteArray("AM:Logica\nQI:1,1,1,1\nQD:Quanto fa 2+2?\nR1:4\nR2:5\n")
+            << "non è una banca valida";
+        QTest::newRow("answer out of range")
+            << Banca({"AM:A", "QI:1,1,1,7", "QD:Uno?", "R1:a1", "R2:x1"}) << "non è una banca valida";
+        QTest::newRow("only topics") << Banca({"AM:A", "AM:B"}) << "non contiene alcun quesito";
+    }
+    void aggiornaRefusesWhatIsNotABank() {
+        QFETCH(QByteArray, contenuto);
+        QFETCH(QString, motivo);
+        cAggiornamento a;
+        QFile::remove(a.c.Percorso("nuova.bin"));
+        if (contenuto == "<cartella>")
+            QVERIFY(QDir().mkdir(a.c.Percorso("nuova.bin")));
+        else
+            QVERIFY(ScriviFile(a.c.Percorso("nuova.bin"), contenuto));
+        const Esito e = tqbanca(a.Comando());
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith("tqbanca: aggiornamento non eseguito: ") && e.errori.contains(motivo),
+                 qPrintable(e.errori));
+        QCOMPARE(e.uscita, QString());
+        QVERIFY(a.Invariata());
+        QCOMPARE(a.File(), (QStringList{"nuova.bin", "tq_d.bin", "tq_d.bin.rec"}));
+    }
+
+    // A bank in use that cannot be read cannot say where its records go: refused, unless the candidate
+    // asks to start the statistics afresh.
+    void aggiornaRefusesADamagedOldBank() {
+        cAggiornamento a;
+        const QByteArray rovinata = QByteArray(300, '\x9c') + "\x01\x02QI:";
+        QVERIFY(ScriviFile(a.c.Percorso("tq_d.bin"), rovinata));
+        Esito e = tqbanca(a.Comando());
+        QCOMPARE(e.codice, 1);
+        QCOMPARE(e.errori,
+                 QString("tqbanca: aggiornamento non eseguito: la banca in uso %1 non si può leggere"
+                         " (non è una banca valida: riga 1: tag sconosciuto \"%2\"). Le statistiche"
+                         " non sono state toccate: ripristinare la banca da una copia e riprovare, oppure"
+                         " ripetere il comando con --statistiche-da-zero per installare la banca nuova"
+                         " con le statistiche azzerate.\n")
+                     .arg("tq_d.bin", QString::fromUtf8("œœœ")));
+        QCOMPARE(LeggiFile(a.c.Percorso("tq_d.bin")), rovinata);
+        QCOMPARE(LeggiFile(a.c.Percorso("tq_d.bin.rec")), a.vecchiRecord);
+
+        e = tqbanca(a.Comando({"--statistiche-da-zero"}));
+        QCOMPARE(e.errori, QString());
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, QString("statistiche azzerate, quesiti nuovi 3\n"));
+        QCOMPARE(LeggiFile(a.c.Percorso("tq_d.bin")), a.nuova);
+        QCOMPARE(LeggiFile(a.c.Percorso("tq_d.bin.rec")), QByteArray(60, '\0'));
+    }
+
+    // While the program has the statistics open (a test, the statistics window), an update is refused:
+    // the program never writes to a file that was replaced under it, and no answer is lost.
+    void aggiornaRefusesWhileTheStatisticsAreInUse() {
+        cAggiornamento a;
+        {
+            cRecordBase aperte;
+            QVERIFY(aperte.OpenExisting(a.c.Percorso("tq_d.bin.rec")));
+            const Esito e = tqbanca(a.Comando());
+            QCOMPARE(e.codice, 1);
+            QCOMPARE(e.errori,
+                     QString("tqbanca: aggiornamento non eseguito: le statistiche di tq_d.bin sono in"
+                             " uso nel programma (un test o la finestra delle statistiche è aperta):"
+                             " chiuderli e riprovare.\n"));
+            QVERIFY(a.Invariata());
+            cRecordSpec r;
+            r.nVisualizzate = 11;
+            aperte.WriteRecord(1, r); // an answer after the refusal lands where it is kept
+        }
+        a.nuoviRecord[20] = 11;
+        const Esito e = tqbanca(a.Comando());
+        QCOMPARE(e.codice, 0);
+        QVERIFY(a.Aggiornata());
+    }
+
+    // No test yet is no error: storia says so and exits 0.
+    void storiaWithoutAnyTest() {
+        cCartellaProva c;
+        QVERIFY(
+            ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"})));
+        const Esito e = tqbanca({"storia", "--cartella", c.Percorso("."), "--banca", "tq_d.bin"});
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, QString());
+        QCOMPARE(e.errori, QStringLiteral("tqbanca: nessun test registrato: manca %1\n")
+                               .arg(c.Percorso("./tq_d.storia.db")));
+    }
+
+    // A history in a folder this user cannot write is still read (WAL wants to make files beside it).
+    void storiaFromAReadOnlyFolder() {
+        cCartellaProva c;
+        QVERIFY(
+            ScriviFile(c.Percorso("tq_d.bin"), Banca({"AM:A", "QI:1,1,1,1", "QD:Uno?", "R1:a1", "R2:x1"})));
+        {
+            cStoria s(c.Percorso("tq_d.storia.db"));
+            cStoria::cTest t;
+            t.banca = "tq_d.bin";
+            t.inizio = QDateTime(QDate(2025, 1, 2), QTime(10, 0), Qt::UTC);
+            t.modo = "allenamento";
+            QVERIFY(s.NuovoTest(t, {}) > 0);
+        }
+        // Another user, as root would write anywhere.
+        for (const QString& f : QDir(c.Percorso(".")).entryList(QDir::Files))
+            QFile::setPermissions(c.Percorso(f), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(c.Percorso("."), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                   QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+        QProcess p;
+        p.setChildProcessModifier([] {
+            if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+        });
+        p.start(Programma("tqbanca"), {"storia", "--cartella", c.Percorso("."), "--banca", "tq_d.bin"});
+        QVERIFY(p.waitForFinished(30000));
+        const QString errori = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == 0, qPrintable(errori));
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).startsWith("1\ttq_d.bin\t"));
+        QFile::setPermissions(c.Percorso("."), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Printing carries only the tool's own lines on standard error, in Italian, whatever the
+    // environment lacks.
+    void stampaSpeaksOnlyForItself() {
+        cCartellaProva c;
+        QVERIFY(tqbanca({"genera", "--quesiti", "5", c.Percorso("tq_d.bin")}).codice == 0);
+        QProcess p;
+        QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
+        a.remove("XDG_RUNTIME_DIR");
+        a.remove("QT_QPA_PLATFORM");
+        p.setProcessEnvironment(a);
+        p.start(Programma("tqbanca"),
+                {"stampa", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("t.pdf")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QString());
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QDir().mkdir(c.Percorso("cartella.pdf")));
+        p.start(Programma("tqbanca"),
+                {"stampa", "--cartella", c.Percorso("."), "--banca", "tq_d.bin", c.Percorso("cartella.pdf")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("tqbanca: impossibile scrivere %1: Il nome indica una cartella\n")
+                     .arg(c.Percorso("cartella.pdf")));
     }
 
     void statisticheListsEveryRecord() {

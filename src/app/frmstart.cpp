@@ -302,6 +302,8 @@ bool frmStart::LeggiCampi() {
 void frmStart::ApriTest(qint64 origine) {
     Sostituisci();
     const auto registro = std::make_shared<cRegistroStoria>(origine);
+    registro->Riprendi(m_storiaRipresa);
+    m_storiaRipresa = 0;
     auto* test = new frmMain(nullptr, registro);
     s_ultimoTest = 0;
     connect(test, &frmMain::Chiusa, qApp, [registro] {
@@ -321,13 +323,17 @@ void frmStart::CaricaSessione() {
     CaricaSessioneDa(nome);
 }
 
-void frmStart::CaricaSessioneDa(const QString& nome) {
+bool frmStart::CaricaSessioneDa(const QString& nome, bool automatico) {
     ModSessione::cAgganci agganci;
+    agganci.automatico = automatico;
+    m_storiaRipresa = 0;
+    if (automatico) agganci.RiprendiStoria = [this](qint64 id) { m_storiaRipresa = id; };
     agganci.LeggiDescrizioneArgomento = [this] { LeggiDescrizioneArgomento(); };
     agganci.ImpostaTemaCorrente = [this] { ImpostaTemaCorrente(); };
-    if (ModSessione::CaricaSessione(nome, agganci) != ModSessione::Esito::Caricata) return;
+    if (ModSessione::CaricaSessione(nome, agganci) != ModSessione::Esito::Caricata) return false;
     NonSalvare = true; // the store keeps the user's own choices, not the file's
     ApriTest();
+    return true;
 }
 
 void frmStart::Statistiche() {

@@ -57,7 +57,8 @@ private:
     // The test window on gQuesiti, in place of this window; a new start screen when it closes. Its
     // history goes to the store; `origine` is the test whose mistakes it retries.
     void ApriTest(qint64 origine = 0);
-    void CaricaSessioneDa(const QString& percorso);
+    qint64 m_storiaRipresa = 0; // the history row of the autosaved test being resumed
+    bool CaricaSessioneDa(const QString& percorso, bool automatico = false); // true: the test window opened
     void RipetiErrori(qint64 idTest);
     void Dopo(const std::optional<qint64>& ripeti); // after a review or an exam: a retry, if asked
     void Estrai();                                  // the draw of the settings: the daily review has its own

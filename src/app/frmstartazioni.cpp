@@ -8,8 +8,10 @@
 #include "common/salvataggio.h"
 #include "common/testo.h"
 #include "compose/estrazione.h"
+#include "exam/esame.h"
 #include "exam/modesame.h"
 #include "history/cregistrostoria.h"
+#include "history/cstoria.h"
 #include "memory/ripasso.h"
 #include "print/modstampa.h"
 #include "progress/modprogressi.h"
@@ -93,11 +95,18 @@ void frmStart::AggiornaRipasso() {
 void frmStart::RiprendiAutomatico() {
     const QString automatico = ModSessione::PercorsoAutomatico();
     if (!QFileInfo::exists(automatico)) return;
+    // An exam's autosave carries its marker after the six lines of the session format.
+    bool esame = false;
+    if (QFile f(automatico); f.open(QIODevice::ReadOnly))
+        esame = f.read(1 << 20).split('\n').value(6).trimmed() == ModEsame::Marcatore.toLatin1();
     if (ModFinestre::MsgBox(
-            QStringLiteral("Il programma si è chiuso durante un test. Vuoi riprenderlo da dove era "
-                           "rimasto?"),
+            QStringLiteral("Il programma si è chiuso durante %1. Vuoi riprenderlo da dove era rimasto?")
+                .arg(esame ? QStringLiteral("un esame") : QStringLiteral("un test")),
             Attenzione, ModFinestre::Icona::Avviso, ModFinestre::Pulsanti::SiNo,
             ModFinestre::Risposta::Si) != ModFinestre::Risposta::Si) {
+        // An exam left for good is no longer running: the history says it was interrupted.
+        if (const qint64 id = ModSessione::IdStoriaAutomatico())
+            cStoria(cStoria::PercorsoPer(gNomeFile)).Interrompi(id);
         ModSessione::RimuoviAutomatico();
         return;
     }
@@ -106,5 +115,6 @@ void frmStart::RiprendiAutomatico() {
         Dopo(ripeti);
         return;
     }
-    CaricaSessioneDa(automatico);
+    // What cannot be resumed is offered once: kept aside, under a name that says so.
+    if (!CaricaSessioneDa(automatico, true)) ModSessione::ScartaAutomatico();
 }

@@ -32,11 +32,21 @@ struct cConteggio {
 };
 
 // Puts the bank file `nuova` in place of the bank `banca` and rewrites `banca`.rec so that each
-// question of the new bank carries the record of the old question with the same identity. The bank
-// and its statistics are replaced together or not at all; a bank without statistics gets none.
-// False, with the reason, when nothing was changed.
-bool AggiornaBanca(const QString& banca, const QString& nuova, cConteggio& conteggio, QString& errore);
+// question of the new bank carries the record of the old question with the same identity. `nuova`
+// must be a bank with at least one question and no problem; the bank in use must be readable unless
+// `daZero` (every record then starts at zero). Refused while the program holds the statistics open.
+// The bank and its statistics are replaced together or not at all, even across a kill or a power
+// loss: a journal decides, and Completa finishes or undoes what it finds. False, with the reason,
+// when nothing was changed (or when the disk did not confirm the change, which Completa then ends).
+bool AggiornaBanca(const QString& banca, const QString& nuova, cConteggio& conteggio, QString& errore,
+                   bool daZero = false);
 // The same for an installed bank refreshing a user's copy (the routine the program folder uses).
 bool AggiornaCopia(const QString& nuova, const QString& copia, QString& errore);
+
+// An update of `banca` that was cut short is finished (its journal was written) or undone (it was
+// not); true when the bank and its statistics are a pair again. Every command on a bank calls it first.
+bool Completa(const QString& banca, QString& errore);
+// The same for every bank of a folder, as the program does when it starts.
+bool CompletaCartella(const QString& cartella, QString& errore);
 
 } // namespace ModAggiornamento

@@ -33,12 +33,3 @@ private:
     qint32 m_risposte = 4; // answers per question, until an "NR:" line says otherwise
     bool m_chiuso = false;
 };
-
-// What a question line's numbers must respect, as compila and verifica both check it: the problem
-// in words, or an empty text.
-QString ProblemaDifficolta(qint32 difficolta);
-QString ProblemaRispostaCorretta(qint32 corretta, qint32 risposte);
-QString ProblemaNumeroRisposte(QStringView carico, qint32& risposte); // an "NR:" payload
-
-// The tags whose payload the bank stores encoded.
-bool TagCodificato(QByteArrayView tag);

@@ -7,7 +7,11 @@ namespace ModCsv {
 QString Campo(const QString& testo) {
     QString t = testo;
     static const QRegularExpression numero(QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?$"));
-    if (!t.isEmpty() && QStringView(u"=+-@").contains(t.front()) && !numero.match(t).hasMatch())
+    // A spreadsheet passes over leading tabs and carriage returns before it looks for a formula.
+    qsizetype inizio = 0;
+    while (inizio < t.size() && (t[inizio] == u'\t' || t[inizio] == u'\r'))
+        ++inizio;
+    if (inizio < t.size() && QStringView(u"=+-@").contains(t[inizio]) && !numero.match(t).hasMatch())
         t.prepend(u'\'');
     if (!t.contains(u';') && !t.contains(u'"') && !t.contains(u'\n') && !t.contains(u'\r')) return t;
     t.replace(QLatin1String("\""), QLatin1String("\"\""));

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstring>
 
@@ -46,8 +47,15 @@ QString InItaliano(const QString& testo) {
         QHash<QString, QString> h;
         for (const cTesto& t : Testi)
             h.insert(QString::fromLocal8Bit(std::strerror(t.codice)), QString::fromUtf8(t.testo));
+        // The toolkit's own texts for a file saved whole.
+        h.insert(QStringLiteral("Filename refers to a directory"),
+                 QStringLiteral("Il nome indica una cartella"));
+        h.insert(QStringLiteral("Writing canceled by application"), QStringLiteral("Scrittura annullata"));
         return h;
     }();
+    static const QRegularExpression nonScrivibile(QStringLiteral("^Existing file (.*) is not writable$"));
+    if (const auto m = nonScrivibile.match(testo); m.hasMatch())
+        return QStringLiteral("Il file esistente %1 non si può scrivere").arg(m.captured(1));
     return tradotti.value(testo, testo);
 }
 

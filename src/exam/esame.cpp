@@ -367,6 +367,32 @@ void cEsame::Rispondi(qint32 lettera) {
     if (!q || lettera < 0 || lettera > 5) return;
     q->RispostaData = lettera;
     m_ore[m_posizione - 1] = cOrologio::Adesso();
+    if (!m_registro) return;
+    // The time since the question was shown or last answered: the review adds up the rows.
+    const qint64 trascorsi = m_suQuesito.isValid() ? m_suQuesito.restart() : -1;
+    if (trascorsi > 0) m_millisecondi[m_posizione - 1] += trascorsi;
+    IOsservatoreTest::cRisposta a;
+    a.posizione = m_posizione;
+    a.quesito = q;
+    a.data = lettera;
+    a.esito = lettera == 0                     ? QStringLiteral("non data")
+              : lettera == q->RispostaCorretta ? QStringLiteral("esatta")
+                                               : QStringLiteral("errata");
+    a.millisecondi = trascorsi;
+    a.ora = m_ore[m_posizione - 1];
+    m_registro->Risposta(a);
+}
+
+void cEsame::Registra(std::shared_ptr<cRegistroStoria> registro) {
+    m_registro = std::move(registro);
+    if (!m_registro) return;
+    m_registro->ImpostaInizio(m_inizio);
+    m_registro->Riprendi(m_idStoria);
+    m_registro->Iniziato(*m_quesiti, QStringLiteral("esame"));
+}
+
+void cEsame::Abbandona() {
+    if (m_registro) m_registro->Abbandona();
 }
 
 QStringList cEsame::RigheAutomatico() const {
@@ -380,16 +406,18 @@ QStringList cEsame::RigheAutomatico() const {
         ore << m_ore[i].toUTC().toString(Qt::ISODateWithMs);
         ++i;
     }
-    return {Marcatore,
-            profiloInRiga(m_profilo),
-            QStringLiteral("%1|%2|%3")
-                .arg(qMax<qint64>(MillisecondiResidui(), 0))
-                .arg(m_posizione)
-                .arg(m_inizio.toUTC().toString(Qt::ISODateWithMs)),
-            impronte.join(u' '),
-            visti.join(QString()),
-            tempi.join(u';'),
-            ore.join(u';')};
+    const qint64 id = m_registro ? m_registro->IdStoria() : 0;
+    return QStringList{Marcatore,
+                       profiloInRiga(m_profilo),
+                       QStringLiteral("%1|%2|%3")
+                           .arg(qMax<qint64>(MillisecondiResidui(), 0))
+                           .arg(m_posizione)
+                           .arg(m_inizio.toUTC().toString(Qt::ISODateWithMs)),
+                       impronte.join(u' '),
+                       visti.join(QString()),
+                       tempi.join(u';'),
+                       ore.join(u';')} +
+           (id ? QStringList{ModSessione::RigaStoria(id)} : QStringList());
 }
 
 bool cEsame::SalvaAutomatico() const {
@@ -414,7 +442,22 @@ cRisultato cEsame::Consegna(cRegistroStoria* registro, bool scaduto) {
             test.Rispondi(data - 1);
     }
 
-    if (registro) {
+    if (registro && registro == m_registro.get()) {
+        // Every answer is stored already: the blanks are what the hand-in adds, then the result.
+        for (qint32 i = 1; i <= Numero(); ++i) {
+            const auto q = m_quesiti->Item(i);
+            if (q->RispostaData != 0 || m_ore[i - 1].isValid()) continue; // answered, or cleared already
+            IOsservatoreTest::cRisposta a;
+            a.posizione = i;
+            a.quesito = q;
+            a.esito = QStringLiteral("non data");
+            a.millisecondi = m_visti[i - 1] ? m_millisecondi[i - 1] : -1;
+            a.ora = m_ore[i - 1].isValid() ? m_ore[i - 1] : ora;
+            registro->Risposta(a);
+        }
+        registro->Concluso(r.esatte, r.errate, r.nonDate, r.punteggio, r.superato ? 1 : 0);
+        r.idTest = registro->IsConcluso() ? registro->IdTest() : 0;
+    } else if (registro) {
         registro->ImpostaInizio(m_inizio);
         registro->Iniziato(*m_quesiti, QStringLiteral("esame"));
         for (qint32 i = 1; i <= Numero(); ++i) {
@@ -518,6 +561,7 @@ std::unique_ptr<cEsame> cEsame::Riprendi(const QString& percorso, bool& esame, Q
         if (t.isValid()) e->m_ore[k] = t.toLocalTime();
     }
     e->m_posizione = qBound(1, int(indici.indexOf(posizione - 1) + 1), int(lista->Count()));
+    e->m_idStoria = ModSessione::IdStoria(righe.mid(13));
     return e;
 }
 

@@ -114,6 +114,12 @@ public:
     // The answer of the question on screen: a letter 1..5, or 0 to leave it blank.
     void Rispondi(qint32 lettera);
 
+    // From here each answer (and each change) reaches the history through `registro` when it is given,
+    // the exam's row marked as running until the hand-in; a resumed exam goes on in its own row.
+    void Registra(std::shared_ptr<cRegistroStoria> registro);
+    // The candidate leaves without handing in: what was stored of the exam goes.
+    void Abbandona();
+
     // The lines that follow the session format in the autosave, and the autosave itself.
     QStringList RigheAutomatico() const;
     bool SalvaAutomatico() const;
@@ -138,6 +144,8 @@ private:
     QVector<QDateTime> m_ore;       // its last answer
     QDateTime m_inizio;
     qint64 m_usatiPrima = 0; // time used before this run (a resumed exam)
+    std::shared_ptr<cRegistroStoria> m_registro;
+    qint64 m_idStoria = 0; // the history row of the exam resumed
     cCronometro m_orologio, m_suQuesito;
 };
 

@@ -43,7 +43,6 @@ namespace {
 const QString Attenzione = QStringLiteral("Attenzione!");
 } // namespace
 
-
 frmEsame::frmEsame(std::unique_ptr<cEsame> esame, QWidget* genitore)
     : QDialog(genitore), m_esame(std::move(esame)) {
     setObjectName(QStringLiteral("frmEsame"));
@@ -183,6 +182,8 @@ frmEsame::frmEsame(std::unique_ptr<cEsame> esame, QWidget* genitore)
     for (qint32 i = 1; i <= m_esame->Numero(); ++i)
         AggiornaGriglia(i);
     m_esame->Avvia();
+    m_registro = std::make_shared<cRegistroStoria>();
+    m_esame->Registra(m_registro);
     Mostra(qMax(m_esame->Posizione(), 1));
     AggiornaStato();
     timTempo->start();
@@ -203,6 +204,7 @@ void frmEsame::Mostra(qint32 posizione) {
     if (m_chiuso || posizione < 1 || posizione > m_esame->Numero()) return;
     const qint32 prima = m_esame->Posizione();
     m_esame->Vai(posizione);
+    if (prima != posizione && prima >= 1) Salva(); // resumed on the question on screen
     const auto q = m_esame->Corrente();
     lbNumero->setText(QStringLiteral("Quesito %1 di %2").arg(posizione).arg(m_esame->Numero()));
     lbArgomento->setText(q->Argomento() ? q->Argomento()->Descrizione : QString());
@@ -236,8 +238,7 @@ void frmEsame::Rispondi(qint32 lettera) {
     if (m_chiuso || !m_esame->Corrente()) return;
     if (lettera >= 1 && picRisposta[lettera - 1]->isHidden()) return; // no answer there
     m_esame->Rispondi(lettera);
-    m_esame->SalvaAutomatico(); // a killed program loses no answer
-    m_ultimoSalvataggio = m_esame->MillisecondiUsati();
+    Salva(); // a killed program loses no answer
     AggiornaGriglia(m_esame->Posizione());
     AggiornaStato();
 }
@@ -283,11 +284,14 @@ void frmEsame::Tick() {
         if (!m_domanda) Consegna(true);
         return;
     }
-    // The time left stays close to the truth in the autosave even without answers.
-    if (m_esame->MillisecondiUsati() - m_ultimoSalvataggio >= 30000) {
-        m_ultimoSalvataggio = m_esame->MillisecondiUsati();
-        m_esame->SalvaAutomatico();
-    }
+    // The time left stays close to the truth in the autosave even without answers: a kill gives back
+    // at most these few seconds.
+    if (m_esame->MillisecondiUsati() - m_ultimoSalvataggio >= SalvataggioTempo) Salva();
+}
+
+void frmEsame::Salva() {
+    m_ultimoSalvataggio = m_esame->MillisecondiUsati();
+    m_esame->SalvaAutomatico();
 }
 
 void frmEsame::ChiediConsegna() {
@@ -315,8 +319,7 @@ void frmEsame::Consegna(bool scaduto) {
     if (m_chiuso) return;
     m_chiuso = true;
     timTempo->stop();
-    cRegistroStoria registro;
-    m_risultato = m_esame->Consegna(&registro, scaduto);
+    m_risultato = m_esame->Consegna(m_registro.get(), scaduto);
     lbTempo->setText(QStringLiteral("Tempo residuo: ") +
                      TestoTempo(qMax<qint64>(m_esame->MillisecondiResidui(), 0)));
     if (scaduto)
@@ -343,6 +346,7 @@ void frmEsame::reject() {
     if (r != ModFinestre::Risposta::Si) return;
     m_chiuso = true;
     timTempo->stop();
+    m_esame->Abbandona();             // not handed in: neither kept nor judged
     ModSessione::RimuoviAutomatico(); // the user chose to leave it
     QDialog::reject();
 }

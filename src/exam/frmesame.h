@@ -80,6 +80,9 @@ private:
     bool m_chiuso = false;
     bool m_domanda = false; // a question to the user is open: the countdown waits to hand in
     qint64 m_ultimoSalvataggio = 0;
+    static constexpr qint64 SalvataggioTempo = 2000; // ms of exam time between two saves of the clock
+    std::shared_ptr<cRegistroStoria> m_registro;
+    void Salva(); // the autosave, and when
 
     QLabel *lbNumero, *lbArgomento, *lbRisposte, *lbTempo, *lbTasti;
     QList<QPushButton*> cmdGriglia;

@@ -8,7 +8,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
+#include <unistd.h>
 
 namespace {
 QString testoOra(const QDateTime& t) {
@@ -80,18 +82,36 @@ cStoria::cStoria(const QString& percorso) {
         Fallito(QStringLiteral("il driver SQLite di Qt non è disponibile"), db.lastError().text());
         return;
     }
-    db.setDatabaseName(percorso);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    // A store this user cannot write (a read-only folder, a file of another user) is read as it is:
+    // the write-ahead log would want to make its files beside it.
+    const QFileInfo info(percorso);
+    const bool soloLettura =
+        info.isFile() && (::access(QFile::encodeName(percorso).constData(), W_OK) != 0 ||
+                          ::access(QFile::encodeName(info.absolutePath()).constData(), W_OK) != 0);
+    if (soloLettura) {
+        QUrl url = QUrl::fromLocalFile(info.absoluteFilePath());
+        url.setQuery(QStringLiteral("immutable=1"));
+        db.setDatabaseName(url.toString());
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else {
+        db.setDatabaseName(percorso);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
+    }
     if (!db.open()) {
         Fallito(percorso, db.lastError().text());
         return;
     }
     m_aperta = true;
+    if (soloLettura) {
+        m_aperta = Versione1Almeno();
+        AggiungiColonne(false);
+        return;
+    }
     if (!Esegui(QStringLiteral("PRAGMA foreign_keys = ON")) || !Migra()) {
         m_aperta = false;
         return;
     }
-    AggiungiColonne();
+    AggiungiColonne(true);
     // The write-ahead log makes each commit one append; a crash loses no committed answer.
     Esegui(QStringLiteral("PRAGMA journal_mode = WAL"));
     Esegui(QStringLiteral("PRAGMA synchronous = NORMAL"));
@@ -105,8 +125,28 @@ cStoria::~cStoria() {
     QSqlDatabase::removeDatabase(m_connessione);
 }
 
+void cStoria::ImpostaAttesa(int millisecondi) {
+    if (m_aperta) Esegui(QStringLiteral("PRAGMA busy_timeout = %1").arg(millisecondi));
+}
+
 void cStoria::Fallito(const QString& dove, const QString& errore) {
-    if (m_errore.isEmpty()) m_errore = errore.isEmpty() ? dove : dove + QStringLiteral(": ") + errore;
+    // SQLite speaks English: the causes a user can act on, in Italian.
+    static const std::pair<const char*, const char*> cause[] = {
+        {"database is locked", "è in uso da un altro programma"},
+        {"database table is locked", "è in uso da un altro programma"},
+        {"disk is full", "Spazio esaurito sul disco"},
+        {"disk I/O error", "Errore di input/output sul disco"},
+        {"readonly database", "non si può scrivere"},
+        {"unable to open database file", "non si può aprire"},
+        {"file is not a database", "non è un archivio valido"},
+    };
+    QString testo = errore;
+    for (const auto& [inglese, italiano] : cause)
+        if (errore.contains(QLatin1String(inglese))) {
+            testo = QString::fromUtf8(italiano);
+            break;
+        }
+    if (m_errore.isEmpty()) m_errore = testo.isEmpty() ? dove : dove + QStringLiteral(": ") + testo;
 }
 
 bool cStoria::Esegui(const QString& sql) {
@@ -139,6 +179,18 @@ bool cStoria::Migra() {
     if (versione < 1)
         for (const char* sql : Schema1)
             ok = ok && Esegui(QString::fromLatin1(sql));
+    if (versione < 2) {
+        // The text of each given answer, and the exam still running.
+        QSqlQuery c(db);
+        bool conRisposte = false;
+        if (c.exec(QStringLiteral("PRAGMA table_info(quesito)")))
+            while (c.next())
+                conRisposte = conRisposte || c.value(1).toString() == QLatin1String("risposte");
+        c.finish();
+        if (!conRisposte) ok = ok && Esegui(QStringLiteral("ALTER TABLE quesito ADD COLUMN risposte TEXT"));
+        ok = ok && Esegui(QStringLiteral("ALTER TABLE risposta ADD COLUMN impronta TEXT")) &&
+             Esegui(QStringLiteral("ALTER TABLE test ADD COLUMN in_corso INTEGER NOT NULL DEFAULT 0"));
+    }
     ok = ok && Esegui(QStringLiteral("PRAGMA user_version = %1").arg(Versione));
     if (!ok || !db.commit()) {
         db.rollback();
@@ -148,7 +200,20 @@ bool cStoria::Migra() {
     return true;
 }
 
-void cStoria::AggiungiColonne() {
+bool cStoria::Versione1Almeno() {
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        Fallito(QStringLiteral("archivio dei test illeggibile"), q.lastError().text());
+        return false;
+    }
+    const int v = q.value(0).toInt();
+    if (v >= 1 && v <= Versione) return true;
+    Fallito(QStringLiteral("archivio dei test di una versione che non si può leggere senza scriverlo"),
+            QString());
+    return false;
+}
+
+void cStoria::AggiungiColonne(bool scrivibile) {
     // Columns added after version 1 that older readers pass over: they keep the version number, and a
     // store that cannot take them still works without what they hold.
     QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
@@ -157,7 +222,11 @@ void cStoria::AggiungiColonne() {
     while (q.next())
         if (q.value(1).toString() == QLatin1String("risposte")) m_conRisposte = true;
     q.finish();
-    if (!m_conRisposte)
+    if (q.exec(QStringLiteral("PRAGMA table_info(risposta)")))
+        while (q.next())
+            if (q.value(1).toString() == QLatin1String("impronta")) m_conVersione2 = true;
+    q.finish();
+    if (!m_conRisposte && scrivibile)
         m_conRisposte = QSqlQuery(db).exec(QStringLiteral("ALTER TABLE quesito ADD COLUMN risposte TEXT"));
 }
 
@@ -172,13 +241,16 @@ qint64 cStoria::NuovoTest(const cTest& t, const QList<cQuesito>& quesiti) {
     q.prepare(
         QStringLiteral("INSERT INTO test (banca, inizio, modo, argomento, descrizione_argomento, ordine, "
                        "numero, limite_minuti,"
-                       " quesiti, esatte, errate, non_date, origine) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+                       " quesiti, esatte, errate, non_date, origine%1) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?%2)")
+            .arg(m_conVersione2 ? QStringLiteral(", in_corso") : QString(),
+                 m_conVersione2 ? QStringLiteral(",?") : QString()));
     for (const QVariant& v :
          {QVariant(t.banca), QVariant(testoOra(t.inizio)), QVariant(t.modo), QVariant(t.argomento),
           QVariant(t.descrizioneArgomento), QVariant(t.ordine), QVariant(t.numero), QVariant(t.limiteMinuti),
           QVariant(qint32(quesiti.size())), QVariant(t.esatte), QVariant(t.errate), QVariant(t.nonDate),
           t.origine ? QVariant(t.origine) : QVariant(QMetaType::fromType<qint64>())})
         q.addBindValue(v);
+    if (m_conVersione2) q.addBindValue(int(t.inCorso));
     bool ok = q.exec();
     const qint64 id = q.lastInsertId().toLongLong();
     QSqlQuery r(db);
@@ -214,9 +286,11 @@ bool cStoria::Registra(const cRisposta& a, qint32 esatte, qint32 errate, qint32 
         return false;
     }
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "INSERT INTO risposta (test, posizione, codice, chiave, argomento, data, corretta, esito,"
-        " millisecondi, ora) VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    q.prepare(
+        QStringLiteral("INSERT INTO risposta (test, posizione, codice, chiave, argomento, data, corretta,"
+                       " esito, millisecondi, ora%1) VALUES (?,?,?,?,?,?,?,?,?,?%2)")
+            .arg(m_conVersione2 ? QStringLiteral(", impronta") : QString(),
+                 m_conVersione2 ? QStringLiteral(",?") : QString()));
     for (const QVariant& v :
          {QVariant(a.test), QVariant(a.posizione), QVariant(a.codice),
           QVariant(QString::fromLatin1(a.chiave)), QVariant(a.argomento), QVariant(a.data),
@@ -224,6 +298,9 @@ bool cStoria::Registra(const cRisposta& a, qint32 esatte, qint32 errate, qint32 
           a.millisecondi >= 0 ? QVariant(a.millisecondi) : QVariant(QMetaType::fromType<qint64>()),
           QVariant(testoOra(a.ora))})
         q.addBindValue(v);
+    if (m_conVersione2)
+        q.addBindValue(a.impronta.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                            : QVariant(QString::fromLatin1(a.impronta)));
     bool ok = q.exec();
     QSqlQuery d(db);
     if (ok) {
@@ -254,10 +331,42 @@ bool cStoria::Concludi(qint64 test, const QDateTime& fine, qint32 esatte, qint32
     if (!m_aperta || test <= 0) return false;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.prepare(QStringLiteral("UPDATE test SET fine = ?, esatte = ?, errate = ?, non_date = ?, punteggio = ?,"
-                             " superato = ? WHERE id = ?"));
+                             " superato = ?%1 WHERE id = ?")
+                  .arg(m_conVersione2 ? QStringLiteral(", in_corso = 0") : QString()));
     for (const QVariant& v : {QVariant(testoOra(fine)), QVariant(esatte), QVariant(errate), QVariant(nonDate),
                               facoltativo(punteggio), facoltativo(superato), QVariant(test)})
         q.addBindValue(v);
+    if (q.exec()) return true;
+    Fallito(QStringLiteral("archivio dei test"), q.lastError().text());
+    return false;
+}
+
+bool cStoria::AggiornaOrdine(qint64 test, qint32 posizione, const QByteArray& risposte) {
+    if (!m_aperta || !m_conRisposte) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.prepare(QStringLiteral("UPDATE quesito SET risposte = ? WHERE test = ? AND posizione = ?"));
+    for (const QVariant& v : {QVariant(QString::fromLatin1(risposte)), QVariant(test), QVariant(posizione)})
+        q.addBindValue(v);
+    if (q.exec()) return true;
+    Fallito(QStringLiteral("archivio dei test"), q.lastError().text());
+    return false;
+}
+
+bool cStoria::Elimina(qint64 test) {
+    if (!m_aperta) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.prepare(QStringLiteral("DELETE FROM test WHERE id = ?")); // its questions and answers follow it
+    q.addBindValue(test);
+    if (q.exec()) return true;
+    Fallito(QStringLiteral("archivio dei test"), q.lastError().text());
+    return false;
+}
+
+bool cStoria::Interrompi(qint64 test) {
+    if (!m_aperta || !m_conVersione2) return false;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.prepare(QStringLiteral("UPDATE test SET in_corso = 0 WHERE id = ?"));
+    q.addBindValue(test);
     if (q.exec()) return true;
     Fallito(QStringLiteral("archivio dei test"), q.lastError().text());
     return false;
@@ -287,6 +396,7 @@ cStoria::cTest leggiTest(const QSqlQuery& q) {
     if (!q.value(14).isNull()) t.punteggio = q.value(14).toDouble();
     if (!q.value(15).isNull()) t.superato = q.value(15).toInt() != 0;
     t.origine = q.value(16).toLongLong();
+    t.inCorso = q.value(17).toInt() != 0;
     return t;
 }
 } // namespace
@@ -296,8 +406,8 @@ QList<cStoria::cTest> cStoria::Test() const {
     if (!m_aperta) return v;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM test ORDER BY inizio DESC, id DESC")
-                    .arg(QLatin1String(CampiTest))))
+    if (!q.exec(QStringLiteral("SELECT %1, %2 FROM test ORDER BY inizio DESC, id DESC")
+                    .arg(QLatin1String(CampiTest), inCorso())))
         return v;
     while (q.next())
         v << leggiTest(q);
@@ -307,7 +417,8 @@ QList<cStoria::cTest> cStoria::Test() const {
 std::optional<cStoria::cTest> cStoria::TestConId(qint64 id) const {
     if (!m_aperta) return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
-    q.prepare(QStringLiteral("SELECT %1 FROM test WHERE id = ?").arg(QLatin1String(CampiTest)));
+    q.prepare(
+        QStringLiteral("SELECT %1, %2 FROM test WHERE id = ?").arg(QLatin1String(CampiTest), inCorso()));
     q.addBindValue(id);
     if (!q.exec() || !q.next()) return std::nullopt;
     return leggiTest(q);
@@ -341,8 +452,9 @@ QList<cStoria::cRisposta> cStoria::Risposte(qint64 test) const {
     q.setForwardOnly(true);
     const QString sql =
         QStringLiteral("SELECT test, posizione, codice, chiave, argomento, data, corretta, esito,"
-                       " millisecondi, ora FROM risposta%1 ORDER BY ora, id")
-            .arg(test > 0 ? QStringLiteral(" WHERE test = ?") : QString());
+                       " millisecondi, ora, %2 FROM risposta%1 ORDER BY ora, id")
+            .arg(test > 0 ? QStringLiteral(" WHERE test = ?") : QString(),
+                 m_conVersione2 ? QStringLiteral("impronta") : QStringLiteral("NULL"));
     q.prepare(sql);
     if (test > 0) q.addBindValue(test);
     if (!q.exec()) return v;
@@ -358,6 +470,7 @@ QList<cStoria::cRisposta> cStoria::Risposte(qint64 test) const {
         r.esito = q.value(7).toString();
         r.millisecondi = q.value(8).isNull() ? -1 : q.value(8).toLongLong();
         r.ora = daTesto(q.value(9));
+        r.impronta = q.value(10).toString().toLatin1();
         v << r;
     }
     return v;

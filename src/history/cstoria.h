@@ -26,7 +26,8 @@ public:
         qint32 esatte = 0, errate = 0, nonDate = 0;
         std::optional<double> punteggio;
         std::optional<bool> superato;
-        qint64 origine = 0; // the test whose mistakes this one retries; 0 none
+        qint64 origine = 0;   // the test whose mistakes this one retries; 0 none
+        bool inCorso = false; // an exam still running (or its program died): its answers so far
     };
     struct cQuesito {
         qint32 posizione = 0, codice = 0;
@@ -43,6 +44,7 @@ public:
         QString esito; // "esatta", "errata", "rinviata", "non data"
         qint64 millisecondi = -1;
         QDateTime ora;
+        QByteArray impronta; // the given answer's text (8 hexadecimal digits); empty when unknown
     };
 
     // A right or wrong answer as the memory model reads it.
@@ -54,7 +56,7 @@ public:
         bool esatta = false;
     };
 
-    static constexpr int Versione = 1;
+    static constexpr int Versione = 2;
     // The store of a bank file name: its base name followed by ".storia.db", in the program folder.
     static QString PercorsoPer(const QString& nomeBanca);
 
@@ -64,6 +66,8 @@ public:
     cStoria& operator=(const cStoria&) = delete;
 
     bool Aperta() const { return m_aperta; }
+    // How long a write waits for a store another program holds before it fails (2 s unless set).
+    void ImpostaAttesa(int millisecondi);
     const QString& Errore() const { return m_errore; }
 
     // A new test with its questions; its id, or 0 when it could not be written.
@@ -72,6 +76,12 @@ public:
     bool Registra(const cRisposta& r, qint32 esatte, qint32 errate, qint32 nonDate);
     bool Concludi(qint64 test, const QDateTime& fine, qint32 esatte, qint32 errate, qint32 nonDate,
                   std::optional<double> punteggio = {}, std::optional<bool> superato = {});
+    // A resumed test shows a question's answers in another order than its row says: the new order.
+    bool AggiornaOrdine(qint64 test, qint32 posizione, const QByteArray& risposte);
+    // A test and all it holds, gone (an exam the candidate left without handing it in).
+    bool Elimina(qint64 test);
+    // A running exam that will not be resumed: interrupted.
+    bool Interrompi(qint64 test);
 
     QList<cTest> Test() const; // newest first
     std::optional<cTest> TestConId(qint64 id) const;
@@ -106,12 +116,15 @@ public:
 
 private:
     bool Esegui(const QString& sql);
+    QString inCorso() const { return m_conVersione2 ? QStringLiteral("in_corso") : QStringLiteral("0"); }
     bool Migra();
-    void AggiungiColonne();
+    bool Versione1Almeno();
+    void AggiungiColonne(bool scrivibile);
     void Fallito(const QString& dove, const QString& errore);
 
     QString m_connessione;
     bool m_aperta = false;
-    bool m_conRisposte = false; // quesito.risposte exists
+    bool m_conRisposte = false;  // quesito.risposte exists
+    bool m_conVersione2 = false; // risposta.impronta and test.in_corso exist
     QString m_errore;
 };

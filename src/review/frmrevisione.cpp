@@ -56,7 +56,7 @@ QTreeWidget* elenco(QWidget* genitore, const char* nome, const QString& accessib
 
 QString riepilogo(const cStoria::cTest& t, const QList<cVoce>& voci) {
     QString r = TipoTest(t) + QStringLiteral(" del ") + quando(t.inizio);
-    if (!t.fine.isValid()) r += QStringLiteral(" (interrotto)");
+    if (!t.fine.isValid()) r += t.inCorso ? QStringLiteral(" (in corso)") : QStringLiteral(" (interrotto)");
     if (!t.descrizioneArgomento.isEmpty()) r += QStringLiteral(" - ") + t.descrizioneArgomento;
     r += QStringLiteral("\n%1 quesiti - esatte: %2, errate: %3, senza risposta: %4")
              .arg(voci.size())
@@ -65,9 +65,8 @@ QString riepilogo(const cStoria::cTest& t, const QList<cVoce>& voci) {
              .arg(Conta(voci, Filtro::NonDati));
     if (t.punteggio)
         r += QStringLiteral(" - punteggio %1: %2")
-                 .arg(TestoPunti(*t.punteggio), t.superato.value_or(false)
-                                                              ? QStringLiteral("superato")
-                                                              : QStringLiteral("non superato"));
+                 .arg(TestoPunti(*t.punteggio), t.superato.value_or(false) ? QStringLiteral("superato")
+                                                                           : QStringLiteral("non superato"));
     return r;
 }
 } // namespace
@@ -119,7 +118,9 @@ frmStorico::frmStorico(QWidget* genitore) : QDialog(genitore) {
     }
     for (qsizetype i = 0; i < m_test.size(); ++i) {
         const cStoria::cTest& t = m_test[i];
-        QString esito = !t.fine.isValid() ? QStringLiteral("interrotto") : QStringLiteral("concluso");
+        QString esito = t.fine.isValid() ? QStringLiteral("concluso")
+                        : t.inCorso      ? QStringLiteral("in corso")
+                                         : QStringLiteral("interrotto");
         if (t.punteggio)
             esito = (t.superato.value_or(false) ? QStringLiteral("superato, ")
                                                 : QStringLiteral("non superato, ")) +

@@ -41,7 +41,8 @@ QList<cVoce> Voci(const cStoria& storia, qint64 test, const cDocumento* banca) {
     QSet<QByteArray> chiaviTest;
     for (const cStoria::cQuesito& d : quesiti)
         chiaviTest.insert(d.chiave);
-    QHash<qint32, qsizetype> indice; // position -> entry
+    QHash<qint32, qsizetype> indice;         // position -> entry
+    QHash<qint32, QList<QByteArray>> ordine; // position -> the answers' texts in the order shown
     QList<cVoce> voci;
     for (const cStoria::cQuesito& d : quesiti) {
         cVoce v;
@@ -73,6 +74,7 @@ QList<cVoce> Voci(const cStoria& storia, qint64 test, const cDocumento* banca) {
             if (lettere.size() == 6 && lettere.indexOf(0, 1) < 0) v.lettere = lettere;
         }
         indice.insert(d.posizione, voci.size());
+        if (!d.risposte.isEmpty()) ordine.insert(d.posizione, d.risposte.split(';'));
         voci << v;
     }
 
@@ -88,6 +90,11 @@ QList<cVoce> Voci(const cStoria& storia, qint64 test, const cDocumento* banca) {
             risposta[i] = true;
             v.esito = r.esito;
             v.data = r.data;
+            // The letter of the text given, in the order the row shows: true whatever order the
+            // question had when it was answered (a test resumed after a crash).
+            if (!r.impronta.isEmpty())
+                if (const qsizetype l = ordine.value(r.posizione).indexOf(r.impronta); l >= 0)
+                    v.data = qint32(l + 1);
         }
     }
     for (qsizetype i = 0; i < voci.size(); ++i) {

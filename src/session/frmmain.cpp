@@ -192,7 +192,7 @@ void frmMain::DaiRisposta(int indice) {
     m_test.Rispondi(indice);
     const auto q = m_test.Corrente();
     Osserva(q->RispostaData == q->RispostaCorretta ? QStringLiteral("esatta") : QStringLiteral("errata"));
-    ModSessione::SalvaAutomatico(m_test.Posizione); // a killed program loses no confirmed answer
+    SalvaAutomatico(); // a killed program loses no confirmed answer
     frmMessage esito(this, q->RispostaCorretta, q->RispostaData);
     ModFinestre::EseguiDialogo(esito);
     ProssimoQuesito(false);
@@ -278,6 +278,12 @@ void frmMain::Salva() {
             ModFinestre::Risposta::No) != ModFinestre::Risposta::Si)
         return;
     if (ModSessione::SalvaSessione(nome, m_test.Posizione)) emit SessioneRegistrata(nome);
+}
+
+void frmMain::SalvaAutomatico() {
+    const qint64 id = m_osservatore ? m_osservatore->IdStoria() : 0;
+    ModSessione::SalvaAutomatico(m_test.Posizione,
+                                 id ? QStringList{ModSessione::RigaStoria(id)} : QStringList());
 }
 
 void frmMain::Osserva(const QString& esito) {

@@ -70,6 +70,7 @@ private:
     int LarghezzaPixel() const;
     bool TastoGestito(int tasto, Qt::KeyboardModifiers modificatori);
 
+    void SalvaAutomatico();             // the autosave, with the test's history row
     void Osserva(const QString& esito); // tells the observer about the question on screen
 
     cTestInCorso m_test;

@@ -24,6 +24,9 @@ public:
     virtual void Iniziato(const cQuesiti& quesiti, const QString& modo) = 0;
     // A confirmed answer, a put-off or, at an exam's hand-in, a blank: at once, so that it survives a crash.
     virtual void Risposta(const cRisposta& r) = 0;
+    // The test's row in the history once written (0 before): the autosave keeps it, so that the test
+    // resumed after a crash goes on in the same row.
+    virtual qint64 IdStoria() const { return 0; }
     // The test ended normally. An exam also has its score and whether it passed.
     virtual void Concluso(qint32 esatte, qint32 errate, qint32 nonDate, double punteggio = 0,
                           int superato = -1) = 0;

@@ -57,9 +57,14 @@ void errore(const QString& descrizione) {
                       ModAvvisi::TitoloApplicazione(), IAvvisi::Icona::Errore);
 }
 
-bool stessaBanca(const QString& nome) {
+bool stessaBanca(const QString& nome, bool automatico) {
     if (nome == gNomeFile) return true;
-    ModAvvisi::Mostra(QStringLiteral("Il file selezionato non è relativo alla lingua straniera selezionata."),
+    ModAvvisi::Mostra(automatico ? QStringLiteral("Il test interrotto salvato automaticamente riguarda "
+                                                  "un'altra banca dati (%1) e non può essere ripreso con "
+                                                  "quella selezionata.")
+                                       .arg(nome)
+                                 : QStringLiteral("Il file selezionato non è relativo alla lingua straniera "
+                                                  "selezionata."),
                       Attenzione, IAvvisi::Icona::Avviso);
     return false;
 }
@@ -76,11 +81,11 @@ ModSessione::Esito carica(cRighe& righe, const ModSessione::cAgganci& agganci) {
     }
     QStringList campi;
     if (vecchia) {
-        if (!stessaBanca(righe.Leggi())) return Esito::AltraBanca;
+        if (!stessaBanca(righe.Leggi(), agganci.automatico)) return Esito::AltraBanca;
         gIDArgomento = intero(righe.Leggi());
     } else {
         campi = righe.Leggi().split(u'|');
-        if (!stessaBanca(campo(campi, 2))) return Esito::AltraBanca;
+        if (!stessaBanca(campo(campi, 2), agganci.automatico)) return Esito::AltraBanca;
         gIDArgomento = intero(campo(campi, 1));
     }
     if (agganci.LeggiDescrizioneArgomento) agganci.LeggiDescrizioneArgomento();
@@ -124,6 +129,15 @@ ModSessione::Esito carica(cRighe& righe, const ModSessione::cAgganci& agganci) {
     if (vecchia && lista->Count() < gQuesiti->Count()) throw cErrore(cErrore::IndiceFuoriIntervallo());
     const QString date = righe.Leggi();
     lista->RipristinaRisposte(date, righe.Leggi(), indici);
+    if (agganci.RiprendiStoria) {
+        QStringList altre;
+        try {
+            for (int i = 0; i < 16; ++i)
+                altre << righe.Leggi();
+        } catch (const cErrore&) {
+        }
+        if (const qint64 id = ModSessione::IdStoria(altre)) agganci.RiprendiStoria(id);
+    }
     if (posizioneSalvata >= 1) gPosizioneRipresa = primaDellaPosizione;
     gRisposteEsatte = lista->NumRisposteEsatte();
     gQuesiti = lista;
@@ -165,17 +179,48 @@ bool SalvaAutomatico(qint32 posizione, const QStringList& extra) {
     static bool detto = false;
     if (!detto) {
         detto = true;
-        ModAvvisi::Mostra(QStringLiteral("Il test in corso non può essere salvato automaticamente in ") +
-                              PercorsoAutomatico() + QStringLiteral(": ") + errore +
-                              QStringLiteral(". Il test prosegue; se il programma si chiude all'improvviso, "
-                                             "andrà perso."),
-                          Attenzione, IAvvisi::Icona::Avviso);
+        ModAvvisi::NonSalvato(QStringLiteral("Il test in corso non può essere salvato automaticamente in ") +
+                                  PercorsoAutomatico(),
+                              errore,
+                              QStringLiteral("Il test in corso non può essere salvato automaticamente in ") +
+                                  PercorsoAutomatico() + QStringLiteral(": ") + errore +
+                                  QStringLiteral(". Il test prosegue; se il programma si chiude "
+                                                 "all'improvviso, andrà perso."));
     }
     return false;
 }
 
 void RimuoviAutomatico() {
     QFile::remove(PercorsoAutomatico());
+}
+
+QString RigaStoria(qint64 id) {
+    return MarcatoreStoria + QString::number(id);
+}
+
+qint64 IdStoria(const QStringList& righe) {
+    for (const QString& r : righe)
+        if (r.startsWith(MarcatoreStoria)) {
+            bool ok = false;
+            const qint64 id = r.mid(MarcatoreStoria.size()).toLongLong(&ok);
+            return ok && id > 0 ? id : 0;
+        }
+    return 0;
+}
+
+qint64 IdStoriaAutomatico() {
+    QFile f(PercorsoAutomatico());
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return IdStoria(DaWindows1252(f.read(1 << 20)).split(QStringLiteral("\r\n")).mid(6));
+}
+
+QString PercorsoDanneggiato() {
+    return PercorsoProgramma(gNomeFile + QStringLiteral(".autosave.danneggiato.test"));
+}
+
+void ScartaAutomatico() {
+    QFile::remove(PercorsoDanneggiato());
+    if (!QFile::rename(PercorsoAutomatico(), PercorsoDanneggiato())) RimuoviAutomatico();
 }
 
 bool SalvaSessione(const QString& percorso, qint32 posizione) {

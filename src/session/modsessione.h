@@ -21,13 +21,23 @@ bool SalvaSessione(const QString& percorso, qint32 posizione);
 // Silent: a failure is told once in a run. `extra` lines follow the six of the format (an exam's state);
 // loaders of the format read six lines and pass over the rest.
 QString PercorsoAutomatico();
+// The extra line that names the test's row in the history, and the row an autosave names (0 none).
+inline const QString MarcatoreStoria = QStringLiteral("tormiquestquiz STORIA ");
+QString RigaStoria(qint64 id);
+qint64 IdStoria(const QStringList& righe);
+qint64 IdStoriaAutomatico();
 bool SalvaAutomatico(qint32 posizione, const QStringList& extra = {});
 void RimuoviAutomatico();
+// An autosave that could not be resumed is kept aside, never offered again: NAME.autosave.danneggiato.test.
+QString PercorsoDanneggiato();
+void ScartaAutomatico();
 
 // What the start screen lends to a load.
 struct cAgganci {
     std::function<void()> LeggiDescrizioneArgomento; // gDescrizioneArgomento from the topic list
     std::function<void()> ImpostaTemaCorrente;       // gTema from the theme list
+    bool automatico = false;                         // the autosave: another bank's is told in its own words
+    std::function<void(qint64)> RiprendiStoria;      // the history row the saved test goes on in
 };
 
 enum class Esito { Caricata, NonSessione, AltraBanca, Errore, Vuota };

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,8 +49,25 @@ bool cRecordBase::OpenExisting(const QString& ExistingFileName) {
 
 bool cRecordBase::Apri(const QString& percorso) {
     CloseRecordBase();
-    // Plain read and write: no lock, so a second handle on the same file keeps working.
-    const int h = ::open(QFile::encodeName(percorso).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A shared lock while the file is open: a second handle on it keeps working, and the bank update,
+    // which wants it alone, refuses to replace it under us. An update that holds it now ends in a moment;
+    // the name may then lead to its new file, which is the one to open.
+    const QByteArray nome = QFile::encodeName(percorso);
+    int h = -1;
+    for (int tentativi = 0; tentativi < 10; ++tentativi) {
+        h = ::open(nome.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (h < 0) return false;
+        int bloccato;
+        do
+            bloccato = ::flock(h, LOCK_SH);
+        while (bloccato < 0 && errno == EINTR);
+        struct stat aperto, nominato;
+        if (bloccato < 0 || (::fstat(h, &aperto) == 0 && ::stat(nome.constData(), &nominato) == 0 &&
+                             aperto.st_dev == nominato.st_dev && aperto.st_ino == nominato.st_ino))
+            break; // a file system without locks is used as it is
+        ::close(h);
+        h = -1;
+    }
     if (h < 0) return false;
     m_handle = h;
     m_fileName = percorso;

@@ -19,7 +19,8 @@ public:
 
 // One open statistics file: record k (k >= 1) at byte offset (k - 1) * 20 belongs to the question
 // with Codice k. Every write reaches the file before it returns, so another handle on the same
-// file, or the next run, sees it. Nothing is cached.
+// file, or the next run, sees it. Nothing is cached. While open, the file is held with a shared lock:
+// the bank update never replaces statistics that a test or the statistics window is using.
 class cRecordBase {
 public:
     cRecordBase() = default;

@@ -27,6 +27,8 @@ QString Leggi(const QString& chiave, const QString& predefinito) {
     QSettings s = apri();
     s.beginGroup(QStringLiteral("ZUZIZA"));
     const QVariant v = s.value(chiave);
+    // An unquoted comma typed in the file makes a list of the parts: the text is what was typed.
+    if (v.metaType() == QMetaType::fromType<QStringList>()) return v.toStringList().join(u',');
     return v.isValid() ? v.toString() : predefinito;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "bank/sorgente.h"
+#include "bank/verificabanca.h"
 #include "common/avvisi.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
+
+using namespace ModVerificaBanca;
 
 // Buffered UTF-8 output on a standard stream.
 class cUscita {
@@ -58,6 +61,10 @@ struct cOpzioni {
 
 // Opens a file for reading in large blocks; on failure says so on standard error.
 bool ApriInLettura(QFile& file);
+
+// An update of the bank at that path cut short is finished or undone first (see ModAggiornamento);
+// false, said on standard error, when it cannot be.
+bool CompletaAggiornamento(const QString& banca);
 
 // The --cartella and --banca options of the commands that work in a program folder: the folder
 // exists, the bank is a plain file name in it (never a path that leads elsewhere) and, when

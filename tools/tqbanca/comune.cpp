@@ -1,5 +1,6 @@
 #include "comandi.h"
 
+#include "bank/aggiornamento.h"
 #include "bank/cquesito.h"
 #include "common/cartella.h"
 #include "common/salvataggio.h"
@@ -98,6 +99,13 @@ bool ApriInLettura(QFile& file) {
     return false;
 }
 
+bool CompletaAggiornamento(const QString& banca) {
+    QString errore;
+    if (ModAggiornamento::Completa(banca, errore)) return true;
+    Errori() << "tqbanca: " << errore << "\n";
+    return false;
+}
+
 bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile) {
     if (o.Presente("--cartella")) {
         const QString cartella = o.valori.value("--cartella");
@@ -116,6 +124,7 @@ bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile) {
                  << "\"\n";
         return false;
     }
+    if (!CompletaAggiornamento(PercorsoProgramma(banca))) return false;
     QFile file(PercorsoProgramma(banca));
     if (leggibile && !ApriInLettura(file)) return false;
     ModGlobal::gNomeFile = banca;

@@ -38,6 +38,7 @@ int Esporta(const QStringList& argomenti) {
         Errori() << "uso: tqbanca esporta [--formato aiken|gift|moodle|csv] BANCA\n";
         return 1;
     }
+    if (!CompletaAggiornamento(o.parole[0])) return 1;
     if (formato != QLatin1String("sorgente")) return esportaFormato(formato, o.parole[0]);
     QFile banca(o.parole[0]);
     if (!ApriInLettura(banca)) return 1;

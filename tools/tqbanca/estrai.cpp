@@ -146,17 +146,23 @@ int Statistiche(const QStringList& argomenti) {
 
 int Aggiorna(const QStringList& argomenti) {
     cOpzioni o;
-    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {})) return 1;
+    if (!o.Leggi(argomenti, {"--cartella", "--banca"}, {"--statistiche-da-zero"})) return 1;
     if (!o.Presente("--banca") || o.parole.size() != 1) {
-        Errori() << "uso: tqbanca aggiorna [--cartella DIR] --banca NOME NUOVA\n";
+        Errori() << "uso: tqbanca aggiorna [--cartella DIR] --banca NOME [--statistiche-da-zero] NUOVA\n";
         return 1;
     }
     if (!ImpostaCartellaEBanca(o, false)) return 1; // a bank not there yet is simply put in place
     ModAggiornamento::cConteggio c;
     QString errore;
-    if (!ModAggiornamento::AggiornaBanca(PercorsoProgramma(ModGlobal::gNomeFile), o.parole[0], c, errore)) {
+    const bool daZero = o.Presente("--statistiche-da-zero");
+    if (!ModAggiornamento::AggiornaBanca(PercorsoProgramma(ModGlobal::gNomeFile), o.parole[0], c, errore,
+                                         daZero)) {
         Errori() << "tqbanca: aggiornamento non eseguito: " << errore << "\n";
         return 1;
+    }
+    if (daZero) {
+        Esito() << "statistiche azzerate, quesiti nuovi " << qint64(c.nuovi) << "\n";
+        return 0;
     }
     Esito() << "statistiche conservate " << qint64(c.conservati) << ", quesiti nuovi " << qint64(c.nuovi)
             << ", quesiti eliminati " << qint64(c.eliminati) << "\n";

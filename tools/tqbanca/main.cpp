@@ -20,8 +20,8 @@ const char Uso[] =
     "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
     "         [--iniziale G] [--risposte-in-ordine] [--seme S]\n"
     "  statistiche [--cartella DIR] --banca NOME [--csv]\n"
-    "  aggiorna [--cartella DIR] --banca NOME NUOVA   sostituisce la banca, e le statistiche\n"
-    "                                seguono i loro quesiti\n"
+    "  aggiorna [--cartella DIR] --banca NOME [--statistiche-da-zero] NUOVA   sostituisce la banca,\n"
+    "                                e le statistiche seguono i loro quesiti (o ripartono da zero)\n"
     "  storia [--cartella DIR] --banca NOME [--risposte] [--csv]   i test svolti (e le risposte)\n"
     "  ripasso [--cartella DIR] --banca NOME [--data AAAA-MM-GG] [--numero N] [--argomento K]\n"
     "         [--risposte-in-ordine] [--seme S] [--stati]   il ripasso del giorno (--stati: lo\n"
@@ -33,7 +33,14 @@ const char Uso[] =
     "                                estrae, da stampare, con la chiave delle risposte\n";
 }
 
+namespace {
+// The toolkit's own remarks (a missing runtime folder, a font) are not the tool's to print.
+void taci(QtMsgType, const QMessageLogContext&, const QString&) {
+}
+} // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(taci);
     // Printing lays out fonts and pictures: a GUI application for that command alone, on no screen
     // unless one is asked for.
     const bool stampa = argc > 1 && qstrcmp(argv[1], "stampa") == 0;

@@ -67,6 +67,10 @@ int Ripasso(const QStringList& argomenti) {
             Errori() << "tqbanca: --data vuole una data nella forma AAAA-MM-GG, non \"" << testo << "\"\n";
             return 1;
         }
+        if (giorno.year() < 1900 || giorno.year() > 9999) {
+            Errori() << "tqbanca: --data vuole un anno da 1900 a 9999, non \"" << testo << "\"\n";
+            return 1;
+        }
     }
     if (!ImpostaCartellaEBanca(o)) return 1;
 

@@ -26,6 +26,14 @@ int Storia(const QStringList& argomenti) {
         return 1;
     }
     if (!ImpostaCartellaEBanca(o, false)) return 1;
+    // No test yet is no error: the tables are empty.
+    if (const QString percorso = cStoria::PercorsoPer(ModGlobal::gNomeFile); !QFileInfo::exists(percorso)) {
+        Errori() << "tqbanca: nessun test registrato: manca " << percorso << "\n";
+        if (o.Presente("--csv"))
+            Esito() << (o.Presente("--risposte") ? ModEsportaStoria::CsvRisposte({})
+                                                 : ModEsportaStoria::CsvTest({}));
+        return 0;
+    }
     if (o.Presente("--csv")) { // one table: the tests, or with --risposte the answers
         QByteArray csv;
         QString errore;
