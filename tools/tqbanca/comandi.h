@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bank/sorgente.h"
 #include "common/avvisi.h"
 
 #include <QByteArray>
@@ -62,12 +63,6 @@ bool ApriInLettura(QFile& file);
 // leggibile, can be read. Sets the program folder and gNomeFile; on failure says why on standard error.
 bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile = true);
 
-// What a question line's numbers must respect, as verifica and compila both check it: the problem
-// in words, or an empty text.
-QString ProblemaDifficolta(qint32 difficolta);
-QString ProblemaRispostaCorretta(qint32 corretta, qint32 risposte);
-QString ProblemaNumeroRisposte(QStringView carico, qint32& risposte); // an "NR:" payload
-
 // True when both paths name one file (also through links); a file that does not exist is no other's.
 bool StessoFile(const QString& a, const QString& b);
 
@@ -82,6 +77,3 @@ class cQuesito;
 // A drawn question as estrai prints it: code, gazette number, letter of the correct answer,
 // difficulty and the text of the correct answer on one line, tab-separated.
 QString RigaEstratta(const cQuesito& q);
-
-// The tags whose payload the bank stores encoded.
-bool TagCodificato(QByteArrayView tag);

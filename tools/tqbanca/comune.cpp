@@ -84,37 +84,11 @@ bool cOpzioni::Intero(const QString& nome, qint64 predefinito, qint64 minimo, qi
     return true;
 }
 
-QString ProblemaDifficolta(qint32 difficolta) {
-    if (difficolta == 1 || difficolta == 2 || difficolta == 3 || difficolta == 9) return QString();
-    return QStringLiteral("QI: difficoltà %1 non è 1, 2, 3 o 9").arg(difficolta);
-}
-
-QString ProblemaRispostaCorretta(qint32 corretta, qint32 risposte) {
-    if (corretta >= 1 && corretta <= risposte) return QString();
-    return QStringLiteral("QI: risposta corretta %1 fuori da 1..%2").arg(corretta).arg(risposte);
-}
-
-QString ProblemaNumeroRisposte(QStringView carico, qint32& risposte) {
-    qint32 v;
-    if (!InteroDecimale(carico, v) || v < 1 || v > 5)
-        return QStringLiteral("NR: il numero di risposte va da 1 a 5");
-    risposte = v;
-    return QString();
-}
-
 bool StessoFile(const QString& a, const QString& b) {
     struct stat sa, sb;
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
            ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
-}
-
-bool TagCodificato(QByteArrayView tag) {
-    static const char* const codificati[] = {
-        "QD:", "R1:", "R2:", "R3:", "R4:", "R5:", "HI:", "LE:", "NO:", "IM:"};
-    for (const char* t : codificati)
-        if (tag == QByteArrayView(t)) return true;
-    return false;
 }
 
 bool ApriInLettura(QFile& file) {
