@@ -3,6 +3,7 @@
 #include "aiuti.h"
 #include "aiutiui.h"
 
+#include "app/frmimporta.h"
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
 #include "common/cartella.h"
@@ -11,7 +12,11 @@
 #include "state/impostazioni.h"
 #include "state/modglobal.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -36,6 +41,44 @@ QStringList righe(QTreeWidget* lista) {
     for (int i = 0; i < lista->topLevelItemCount(); ++i)
         r << lista->topLevelItem(i)->text(0) + QLatin1Char('|') + lista->topLevelItem(i)->text(1);
     return r;
+}
+
+// A small Aiken bank: the third question has no key.
+QByteArray aiken(bool corretta) {
+    QByteArray b = "Quanti sono i consiglieri?\nA. Dieci\nB. Venti\nANSWER: B\n\n"
+                   "Chi nomina la giunta?\nA. Il sindaco\nB. Il prefetto\nC. Il consiglio\nANSWER: A\n\n"
+                   "Che cos'è il DUP?\nA. Un piano\nB. Un bilancio\nC. Il documento unico di programmazione\n";
+    if (corretta) b = b.mid(b.indexOf("Chi nomina")) + "ANSWER: C\n";
+    return b;
+}
+
+QStringList esegui(const QStringList& argomenti) {
+    QProcess p;
+    p.start(Programma("tqbanca"), argomenti);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts) +
+           QStringList{QStringLiteral("exit %1").arg(p.exitCode())};
+}
+
+void clic(QWidget* w, const char* nome) {
+    auto* b = figlio<QAbstractButton>(w, nome);
+    QVERIFY2(b && b->isVisible() && b->isEnabled(), nome);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Opens a cell of a table with F2, types over it, then Enter.
+void scriviCella(QTableWidget* t, int riga, int colonna, const QString& testo) {
+    t->setCurrentCell(riga, colonna);
+    QTest::keyClick(t, Qt::Key_F2);
+    QLineEdit* editore = nullptr;
+    for (auto* e : t->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible()) editore = e;
+    QVERIFY(editore);
+    QTest::keyClick(editore, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editore, testo);
+    QPointer<QLineEdit> aperto = editore;
+    QTest::keyClick(editore, Qt::Key_Return);
+    QTRY_VERIFY(aperto.isNull() || !aperto->isVisible()); // the view commits a moment later
 }
 
 frmStart* schermataAperta() {
@@ -113,6 +156,143 @@ private slots:
         QCOMPARE(gDescrizioneConcorso, QString("Comune di Pippo - 40 posti istruttori"));
         QVERIFY(schermataAperta());
         QCOMPARE(schermataAperta()->windowTitle(), QString("tormiquestquiz - Comune di Pippo - 40 posti istruttori"));
+    }
+
+    // A published bank (Aiken) from a file to training on it: the wizard driven by clicks and keys,
+    // a key mended by hand, a topic renamed; the start screen of the new competition; a draw from it
+    // by the bank tool. Then a corrected version of the same bank: statistics follow each question.
+    void importThenImportANewerVersion() {
+        QTemporaryDir fuori;
+        const QString fonte = fuori.filePath("pippo.txt");
+        QVERIFY(ScriviFile(fonte, aiken(false)));
+        auto& reg = m_ambiente->registro;
+        reg.file = {fonte};
+        QString fatto;
+        reg.suDialogo = [&](QDialog& d) {
+            auto* w = qobject_cast<frmImporta*>(&d);
+            if (!w) return;
+            QCOMPARE(w->windowTitle(), QString("Importa una banca"));
+            QVERIFY(w->width() <= 1024 && w->height() <= 740);
+            // Origin: an address that is not one, then the file through the dialog.
+            QTest::keyClicks(figlio<QLineEdit>(w, "txtIndirizzo"), "ftp://esempio.it/banca.pdf");
+            QVERIFY(figlio<QRadioButton>(w, "optIndirizzo")->isChecked());
+            clic(w, "cmdAvanti");
+            QCOMPARE(reg.Testi().last(), QString("L'indirizzo deve cominciare con https:// oppure http://."));
+            clic(w, "cmdSfoglia");
+            QCOMPARE(reg.richiesteFile.last().titolo, QString("Banca da importare"));
+            QVERIFY(figlio<QRadioButton>(w, "optFile")->isChecked());
+            QCOMPARE(figlio<QLineEdit>(w, "txtFile")->text(), fonte);
+            clic(w, "cmdAvanti");
+            // Reading: what was recognised.
+            QCOMPARE(w->currentId(), int(frmImporta::PagLettura));
+            QCOMPARE(figlio<QComboBox>(w, "cbFormato")->currentText(), QString("Aiken"));
+            QCOMPARE(figlio<QLabel>(w, "lbRiepilogo")->text(),
+                     QString("Letti: 3 quesiti in 1 argomento; 2 senza problemi, 1 con problemi."));
+            clic(w, "cmdAvanti");
+            // Preview: every question, the one without a key mended by hand.
+            QCOMPARE(w->currentId(), int(frmImporta::PagAnteprima));
+            auto* t = figlio<QTableWidget>(w, "tblQuesiti");
+            QCOMPARE(t->rowCount(), 3);
+            QCOMPARE(t->item(1, 2)->text(), QString("Chi nomina la giunta?"));
+            QCOMPARE(t->item(1, 3)->text(), QString("A) Il sindaco  B) Il prefetto  C) Il consiglio"));
+            QCOMPARE(t->item(1, 4)->text(), QString("A"));
+            QCOMPARE(t->item(2, 5)->text(), QString("nessuna risposta esatta"));
+            auto* conteggio = figlio<QLabel>(w, "lbConteggio");
+            QCOMPARE(conteggio->text(), QString("Da importare: 2 quesiti. Esclusi per problemi: 1."));
+            clic(w, "ckSoloProblemi");
+            QVERIFY(t->isRowHidden(0) && !t->isRowHidden(2));
+            scriviCella(t, 2, 4, "e");
+            QCOMPARE(reg.Testi().last(), QString("Il quesito 3 ha le risposte da A a C: indicare una di queste lettere."));
+            QCOMPARE(t->item(2, 4)->text(), QString());
+            scriviCella(t, 2, 4, "c");
+            QCOMPARE(t->item(2, 5)->text(), QString());
+            QCOMPARE(conteggio->text(), QString("Da importare: 3 quesiti. Esclusi per problemi: 0."));
+            clic(w, "cmdAvanti");
+            // Competition: a code of the edition refused; the topic renamed.
+            QCOMPARE(w->currentId(), int(frmImporta::PagConcorso));
+            QVERIFY(!figlio<QRadioButton>(w, "optAggiorna")->isEnabled());
+            QTest::keyClicks(figlio<QLineEdit>(w, "txtDescrizione"), "Comune di Pippo - 40 posti istruttori");
+            QTest::keyClicks(figlio<QLineEdit>(w, "txtCodice"), "d/");
+            QCOMPARE(figlio<QLineEdit>(w, "txtCodice")->text(), QString("d")); // the field takes no separator
+            QCOMPARE(figlio<QAbstractButton>(w, "cmdScrivi")->text(), QString("Importa"));
+            clic(w, "cmdScrivi");
+            QCOMPARE(reg.Testi().last(),
+                     QString("Il concorso non può essere creato: i codici D e L sono dei concorsi del programma."));
+            auto* codice = figlio<QLineEdit>(w, "txtCodice");
+            QTest::keyClick(codice, Qt::Key_Backspace);
+            QTest::keyClicks(codice, "x");
+            auto* argomenti = figlio<QTableWidget>(w, "tblArgomenti");
+            QCOMPARE(argomenti->rowCount(), 1);
+            QCOMPARE(argomenti->item(0, 0)->text(), QString("pippo"));
+            scriviCella(argomenti, 0, 1, "Ordinamento degli enti locali");
+            clic(w, "cmdScrivi");
+            QCOMPARE(w->currentId(), int(frmImporta::PagFine));
+            fatto = figlio<QLabel>(w, "lbFatto")->text();
+            clic(w, "cmdFine");
+        };
+        auto f = finestra();
+        clic(f, "cmdImporta");
+        QCOMPARE(fatto, QString("Il concorso X (Comune di Pippo - 40 posti istruttori) è stato creato: 3 quesiti in 1 "
+                                "argomento.\n\nPremere \"Fine\" per aprire il concorso."));
+        // Straight to its start screen; listed for the next run.
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(ModImpostazioni::Leggi("CodConcorso"), QString("X"));
+        frmStart* s = schermataAperta();
+        QVERIFY(s);
+        QCOMPARE(s->windowTitle(), QString("tormiquestquiz - Comune di Pippo - 40 posti istruttori"));
+        auto* lista = figlio<QListWidget>(s, "lstArgomenti");
+        QCOMPARE(lista->count(), 2);
+        QCOMPARE(lista->item(1)->text(), QString("Ordinamento degli enti locali"));
+        QCOMPARE(LeggiFile(PercorsoProgramma("concorsi.ini")),
+                 QByteArray("; I concorsi propri di tormiquestquiz: [codice] e descrizione.\n\n[X]\n"
+                            "descrizione=Comune di Pippo - 40 posti istruttori\n"));
+        const QString dir = CartellaProgramma();
+        QCOMPARE(esegui({"verifica", PercorsoProgramma("tq_x.bin")}).last(), QString("exit 0"));
+        const QStringList estratti = esegui({"estrai", "--cartella", dir, "--banca", "tq_x.bin", "--ordine", "3",
+                                             "--risposte-in-ordine"});
+        QCOMPARE(estratti.size(), 4);
+        QCOMPARE(estratti[0].section('\t', 2, 2) + estratti[1].section('\t', 2, 2) +
+                     estratti[2].section('\t', 2, 2),
+                 QString("BAC"));
+        QCOMPARE(estratti[2].section('\t', 4), QString("Il documento unico di programmazione"));
+        delete s;
+
+        // The commission corrects its bank: the first question goes, the third gets its key. The
+        // statistics of "Chi nomina la giunta?" (question 2) follow it to its new place.
+        QFile rec(PercorsoProgramma("tq_x.bin.rec"));
+        QVERIFY(rec.open(QIODevice::ReadWrite) && rec.size() == 60);
+        QVERIFY(rec.seek(20) && rec.write(QByteArray::fromHex("0700000000000000050000000200000001000000")) == 20);
+        rec.close();
+        QVERIFY(ScriviFile(fonte, aiken(true)));
+        ModConcorsi::Carica();
+        reg.file = {fonte};
+        reg.suDialogo = [&](QDialog& d) {
+            auto* w = qobject_cast<frmImporta*>(&d);
+            if (!w) return;
+            clic(w, "cmdSfoglia");
+            clic(w, "cmdAvanti");
+            clic(w, "cmdAvanti");
+            clic(w, "cmdAvanti");
+            auto* aggiorna = figlio<QRadioButton>(w, "optAggiorna");
+            QVERIFY(aggiorna->isEnabled());
+            clic(w, "optAggiorna");
+            QCOMPARE(figlio<QComboBox>(w, "cbConcorso")->currentText(),
+                     QString("X - Comune di Pippo - 40 posti istruttori"));
+            scriviCella(figlio<QTableWidget>(w, "tblArgomenti"), 0, 1, "Ordinamento degli enti locali");
+            clic(w, "cmdScrivi");
+            fatto = figlio<QLabel>(w, "lbFatto")->text();
+            QTest::keyClick(w, Qt::Key_Escape); // cancel on the last page: the bank is in, nothing opens
+        };
+        f = finestra();
+        clic(f, "cmdImporta");
+        QCOMPARE(fatto, QString("La banca del concorso X (Comune di Pippo - 40 posti istruttori) è stata aggiornata: 2 "
+                                "quesiti in 1 argomento. Statistiche e storia seguono ogni quesito: 2 conservati, 0 "
+                                "nuovi, 1 eliminati.\n\nPremere \"Fine\" per aprire il concorso."));
+        QVERIFY(!f.isNull());
+        QCOMPARE(righe(figlio<QTreeWidget>(f, "lvLista")).size(), 3);
+        const QStringList statistiche = esegui({"statistiche", "--cartella", dir, "--banca", "tq_x.bin"});
+        QCOMPARE(statistiche, QStringList({"1\t7\t0\t5\t2\t1", "2\t0\t0\t0\t0\t0", "exit 0"}));
+        QCOMPARE(ModConcorsi::Leggi().size(), size_t(1));
     }
 
     // Rename through its dialog; remove after the question, the files kept under a new name.

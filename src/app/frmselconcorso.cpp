@@ -1,5 +1,6 @@
 #include "frmselconcorso.h"
 
+#include "app/frmimporta.h"
 #include "app/frmstart.h"
 #include "common/cartella.h"
 #include "common/finestre.h"
@@ -167,7 +168,13 @@ void frmSelConcorso::AggiornaPulsanti() {
 }
 
 void frmSelConcorso::Importa() {
-    // the wizard comes next
+    frmImporta procedura(this);
+    const int esito = ModFinestre::EseguiDialogo(procedura);
+    const QString codice = procedura.Codice();
+    if (codice.isEmpty()) return; // nothing was written
+    Riempi(codice);
+    AggiornaPulsanti();
+    if (esito == QDialog::Accepted) Scegli(codice); // "Fine": straight to its start screen
 }
 
 void frmSelConcorso::Rinomina() {
