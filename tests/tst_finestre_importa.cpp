@@ -7,6 +7,7 @@
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
 #include "common/cartella.h"
+#include "common/frmmodal.h"
 #include "common/orologio.h"
 #include "state/concorsi.h"
 #include "state/impostazioni.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -293,6 +296,45 @@ private slots:
         const QStringList statistiche = esegui({"statistiche", "--cartella", dir, "--banca", "tq_x.bin"});
         QCOMPARE(statistiche, QStringList({"1\t7\t0\t5\t2\t1", "2\t0\t0\t0\t0\t0", "exit 0"}));
         QCOMPARE(ModConcorsi::Leggi().size(), size_t(1));
+    }
+
+    // A long read shows its progress and "Annulla", which stops it at its next step; a process that
+    // cannot stop keeps the runner as it was.
+    void cancelALongRead() {
+        struct cLunga : IModalProcess {
+            bool annullabile = true, annullato = false;
+            int passi = 0, barra = -1;
+            QString annulla;
+            bool AbortAllowed() const override { return annullabile; }
+            QString WindowText() const override { return "Lettura della banca in corso..."; }
+            void Abort() override { annullato = true; }
+            void Execute() override {
+                for (; passi < 1000 && !annullato; ++passi) {
+                    if (passi == 500)
+                        QTimer::singleShot(0, [this] {
+                            auto* m = qobject_cast<frmModal*>(QApplication::activeModalWidget());
+                            auto* b = m ? figlio<QPushButton>(m, "cmdAnnulla") : nullptr;
+                            if (!b || !b->isVisible()) return;
+                            annulla = b->text();
+                            barra = figlio<QProgressBar>(m, "prgAvanzamento")->value();
+                            QTest::mouseClick(b, Qt::LeftButton);
+                        });
+                    ModFunzioni::AvanzamentoModale(passi, 1000);
+                }
+            }
+        } lunga;
+        ModFunzioni::EseguiModale(&lunga);
+        QVERIFY(lunga.annullato);
+        QVERIFY2(lunga.passi > 500 && lunga.passi < 1000, qPrintable(QString::number(lunga.passi)));
+        QCOMPARE(lunga.annulla, QString("Annulla"));
+        QVERIFY(lunga.barra >= 0 && lunga.barra <= 500);
+        QVERIFY(!QApplication::activeModalWidget());
+
+        lunga = cLunga();
+        lunga.annullabile = false;
+        ModFunzioni::EseguiModale(&lunga);
+        QCOMPARE(lunga.passi, 1000);
+        QVERIFY(lunga.annulla.isEmpty());
     }
 
     // Rename through its dialog; remove after the question, the files kept under a new name.
