@@ -159,6 +159,9 @@ private slots:
         QCOMPARE(gDescrizioneConcorso, QString("Comune di Pippo - 40 posti istruttori"));
         QVERIFY(schermataAperta());
         QCOMPARE(schermataAperta()->windowTitle(), QString("tormiquestquiz - Comune di Pippo - 40 posti istruttori"));
+        QCOMPARE(figlio<QLabel>(schermataAperta(), "lbComune")->toolTip(),
+                 QString("Comune di Pippo - 40 posti istruttori"));
+        QCOMPARE(figlio<QLabel>(schermataAperta(), "lbSottotitolo")->text(), QString("Banca importata - codice X"));
     }
 
     // A published bank (Aiken) from a file to training on it: the wizard driven by clicks and keys,
@@ -258,6 +261,8 @@ private slots:
                      estratti[2].section('\t', 2, 2),
                  QString("BAC"));
         QCOMPARE(estratti[2].section('\t', 4), QString("Il documento unico di programmazione"));
+        QCOMPARE(esegui({"stampa", "--cartella", dir, "--banca", "tq_x.bin", fuori.filePath("x.pdf")}).last(),
+                 QString("exit 0"));
         delete s;
 
         // The commission corrects its bank: the first question goes, the third gets its key. The

@@ -98,13 +98,13 @@ QString ProblemaDescrizione(const QString& descrizione) {
     return QString();
 }
 
-cConcorsi Leggi() {
+cConcorsi Leggi(bool conAvvisi) {
     cConcorsi propri;
     QFile file(percorsoElenco());
     if (!file.exists()) return propri;
     const QString nome = NomeFileElenco();
     auto avvisa = [&](const QString& testo) {
-        ModAvvisi::Mostra(testo, QStringLiteral("Attenzione!"), IAvvisi::Icona::Avviso);
+        if (conAvvisi) ModAvvisi::Mostra(testo, QStringLiteral("Attenzione!"), IAvvisi::Icona::Avviso);
     };
     if (!file.open(QIODevice::ReadOnly)) {
         avvisa(QStringLiteral("I concorsi propri non possono essere letti da ") + file.fileName() +
@@ -164,6 +164,12 @@ cConcorsi Leggi() {
         avvisa(QStringLiteral("Alcune voci di ") + file.fileName() + QStringLiteral(" sono danneggiate:\r\n") +
                scartate.join(QStringLiteral("\r\n")));
     return propri;
+}
+
+QString Titolo(const QString& nomeFile) {
+    for (const auto& c : Leggi(false))
+        if (c->NomeFile == nomeFile) return c->Descrizione;
+    return TitoloEdizione;
 }
 
 bool Scrivi(const cConcorsi& concorsi, QString& errore) {

@@ -35,8 +35,12 @@ QString ProblemaDescrizione(const QString& descrizione);
 
 // The own competitions of concorsi.ini in its order. An entry that is damaged (a code that is not
 // valid or repeats one, no description, a line that is no setting) is left out, and one message
-// through the core's reports lists them all; a file that cannot be read gives none.
-cConcorsi Leggi();
+// through the core's reports lists them all (unless `avvisa` is false); a file that cannot be read
+// gives none.
+cConcorsi Leggi(bool avvisa = true);
+// The title of the bank `nomeFile` (relative to the program folder): an own competition's
+// description, else the edition's title.
+QString Titolo(const QString& nomeFile);
 // concorsi.ini made of the own competitions of `concorsi`, whole or not at all.
 bool Scrivi(const cConcorsi& concorsi, QString& errore);
 
