@@ -9,7 +9,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QtEndian>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace Aiuti {
 
@@ -121,6 +124,22 @@ QString Programma(const QString& nome) {
     const QByteArray bin = qgetenv("TQ_BIN");
     return (bin.isEmpty() ? QCoreApplication::applicationDirPath() : QString::fromLocal8Bit(bin)) + '/' +
            nome;
+}
+
+cEsito Esegui(const QString& programma, const QStringList& argomenti, const QString& uscita,
+              qint64 limiteFile) {
+    QProcess p;
+    if (limiteFile > 0)
+        p.setChildProcessModifier([limiteFile] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit r{rlim_t(limiteFile), rlim_t(limiteFile)};
+            setrlimit(RLIMIT_FSIZE, &r);
+        });
+    if (!uscita.isEmpty()) p.setStandardOutputFile(uscita);
+    p.start(programma, argomenti);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 } // namespace Aiuti

@@ -13,7 +13,7 @@
 #include "bank/cdocumento.h"
 
 #include <QDir>
-#include <QProcess>
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace Aiuti;
@@ -69,6 +69,57 @@ QStringList numeri(const Lettura& l) {
         n << q.numero;
     return n;
 }
+
+using Esito = cEsito;
+
+Esito tqbanca(const QStringList& argomenti, const QString& uscita = QString(), qint64 limiteFile = 0) {
+    return Esegui(Programma("tqbanca"), argomenti, uscita, limiteFile);
+}
+
+// A bank in the installed form from its source, as compila writes it.
+bool compila(const cCartellaProva& c, const QString& nome, const QByteArray& sorgente) {
+    return ScriviFile(c.Percorso(nome + ".txt"), sorgente) &&
+           tqbanca({"compila", c.Percorso(nome + ".txt"), c.Percorso(nome)}).codice == 0;
+}
+
+// What a user sees of each question: gazette, topic, text, answers, key, explanation.
+QStringList mostrato(const QString& banca, bool argomenti = true, bool spiegazioni = true) {
+    cDocumento d;
+    d.LoadFromText(banca);
+    QStringList r;
+    for (const auto& q : *d.Quesiti()) {
+        QStringList x{QString::number(q->IDGazzetta),
+                      argomenti && q->Argomento() ? q->Argomento()->Descrizione : "", q->VisualDescrizione()};
+        for (int i = 1; i <= d.NumRisposte(); ++i)
+            x << q->VisualRisposta(i);
+        x << QString::number(q->RispostaCorretta) << (spiegazioni ? q->VisualHint() : QString());
+        r << x.join(" | ");
+    }
+    return r;
+}
+
+// A source with what the bank's markup can hold: underline, a line break, entities, accents, signs.
+const char SorgenteRitorno[] = "AM:Diritto è bello\n"
+                               "AM:Logica & calcolo\n"
+                               "QI:7,1,2,3\n"
+                               "QD:Il <u>non</u> è &quot;tutto&quot;: 2 &times; 3 &le; 7?<br>Seconda riga\n"
+                               "HI:Perché sì… “così”\n"
+                               "R1:a < b & c\n"
+                               "R2:€ 5; \"citato\", con virgole\n"
+                               "R3:{graffe} ~tilde =uguale #cancelletto :due punti\n"
+                               "R4:- meno davanti\n"
+                               "QI:9,2,1,1\n"
+                               "QD:Quale?\n"
+                               "R1:uno\n"
+                               "R2:due\n"
+                               "R3:tre\n"
+                               "R4:quattro\n"
+                               "QI:12,1,3,4\n"
+                               "QD:Ultima\n"
+                               "R1:A) non è una lettera\n"
+                               "R2:ANSWER: no\n"
+                               "R3:=5\n"
+                               "R4:'apostrofo\n";
 } // namespace
 
 class TestImport : public QObject {
@@ -104,6 +155,10 @@ private slots:
                "nomina la giunta?\n1) il sindaco\n2) il prefetto\nRisposta corretta: A"
             << int(Chiave::Auto) << "riga" << QStringList{"1", "2", "3"} << QList<int>{2, 1, 1}
             << QStringList{"il sindaco", "il prefetto"};
+        QTest::newRow("numbered answers, questions numbered otherwise")
+            << "1) Uno\n1. a\n2. b *\n3. c\n4. d\n2) Due\n1. x *\n2. y\n3) Tre\n1. p\n2. q\n3. r *"
+            << int(Chiave::Auto) << "segno" << QStringList{"1", "2", "3"} << QList<int>{2, 1, 3}
+            << QStringList{"p", "q", "r"};
         QTest::newRow("prima, asked for")
             << "1. Uno\nA) giusta\nB) sbagliata\n2. Due\nA) giusta\nB) sbagliata\nC) no" << int(Chiave::Prima)
             << "prima" << QStringList{"1", "2"} << QList<int>{1, 1}
@@ -274,6 +329,382 @@ private slots:
         const QString m = html ? RiduciHtml(ingresso) : InMarcatura(ingresso);
         QCOMPARE(m, marcatura);
         QCOMPARE(DaMarcatura(m), mostrato);
+    }
+
+    // Tables: the columns found by their names, the key as a letter, a number or the answer's text.
+    void tabelle() {
+        Foglio f1{"Diritto",
+                  {{"Elenco ufficiale"},
+                   {"N.", "Quesito", "Risposta A", "Risposta B", "Risposta C", "Esatta", "Spiegazione"},
+                   {"10", "Primo?", "a", "b", "c", "B", "perché"},
+                   {"11", "Secondo?", "x", "y", "", "1", ""},
+                   {"", "", "", "", "", "", ""},
+                   {"12", "Terzo?", "sì", "no", "forse", " Forse ", ""},
+                   {"13", "Quarto?", "a", "b", "", "", ""}}};
+        Foglio f2{"Logica",
+                  {{"Domanda", "A", "B", "D", "Corretta", "Materia"},
+                   {"Altro?", "p", "q", "s", "c", "Insiemi"},
+                   {"Ancora?", "p", "q", "", "'=q", ""}}};
+        Opzioni o;
+        Lettura l;
+        QString errore;
+        QVERIFY(LeggiFogli({f1, f2}, o, "File", l, errore));
+        Controlla(l, "File");
+        QCOMPARE(numeri(l), (QStringList{"10", "11", "12", "13", "", ""}));
+        QCOMPARE(chiavi(l), (QList<int>{2, 1, 3, 0, 0, 0}));
+        QCOMPARE(l.quesiti[0].spiegazione, QString::fromUtf8("perché"));
+        QCOMPARE(l.quesiti[1].risposte, (QStringList{"x", "y"}));
+        QCOMPARE(l.quesiti[3].problemi, QStringList{"nessuna risposta esatta"});
+        QCOMPARE(l.quesiti[3].dove, QString("foglio Diritto, riga 7"));
+        // Column D without C: the answers keep their letters, the key "c" an empty answer.
+        QCOMPARE(l.quesiti[4].risposte, (QStringList{"p", "q", "", "s"}));
+        QCOMPARE(l.argomenti, (QStringList{"Diritto", "Insiemi", "Logica"}));
+        o.primoFoglio = true;
+        Lettura primo;
+        QVERIFY(LeggiFogli({f1, f2}, o, "File", primo, errore));
+        Controlla(primo, "File");
+        QCOMPARE(primo.argomenti, QStringList{"File"});
+        QCOMPARE(primo.quesiti.size(), 4);
+        Lettura nessuna;
+        QVERIFY(!LeggiFogli({Foglio{"x", {{"a", "b"}, {"c", "d"}}}}, o, "File", nessuna, errore));
+        QCOMPARE(errore, QString("nessun foglio ha una riga di intestazione con la colonna \"Domanda\""));
+    }
+
+    // CSV files: the encoding and the separator are found; a text without a header is a list.
+    void csv_data() {
+        QTest::addColumn<QByteArray>("byte");
+        QTest::addColumn<QStringList>("domande");
+        QTest::addColumn<QList<int>>("esatte");
+        QTest::newRow("semicolon, UTF-8 with BOM")
+            << QByteArray("\xEF\xBB\xBF"
+                          "Domanda;A;B;Esatta\r\n\"Che \"\"cosa\"\"; è?\";x;y;B\r\nDue;p;q;A\r\n")
+            << QStringList{QString::fromUtf8("Che &quot;cosa&quot;; è?").replace("&quot;", "\""), "Due"}
+            << QList<int>{2, 1};
+        QTest::newRow("comma, Windows-1252")
+            << QByteArray("Quesito,Risposta A,Risposta B,Corretta\nPerch\xe8?,s\xec,no,1\n")
+            << QStringList{QString::fromUtf8("Perché?").replace(u'é', u'è')} << QList<int>{1};
+        QTest::newRow("tab, a line break inside quotes")
+            << QByteArray("Domanda\tA\tB\tEsatta\n\"Riga\nseconda\"\tx\ty\tB\n")
+            << QStringList{"Riga<br>seconda"} << QList<int>{2};
+        QTest::newRow("no header: a numbered list")
+            << QByteArray("1. Uno\nA) a *\nB) b\n") << QStringList{"Uno"} << QList<int>{1};
+    }
+    void csv() {
+        QFETCH(QByteArray, byte);
+        QFETCH(QStringList, domande);
+        QFETCH(QList<int>, esatte);
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("t.txt"), byte));
+        Lettura l;
+        QString errore;
+        QVERIFY2(cLettori().Leggi(c.Percorso("t.txt"), Opzioni(), l, errore), qPrintable(errore));
+        QCOMPARE(l.formato, QString("csv"));
+        QStringList d;
+        for (const QuesitoLetto& q : l.quesiti)
+            d << q.testo;
+        QCOMPARE(d, domande);
+        QCOMPARE(chiavi(l), esatte);
+        QCOMPARE(l.argomenti, QStringList{"t"});
+    }
+
+    // The format is found from the content, whatever the file is called.
+    void formatoDalContenuto_data() {
+        QTest::addColumn<QByteArray>("byte");
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<int>("quesiti");
+        QTest::newRow("aiken")
+            << QByteArray("Quanto fa 1+1?\nA) 1\nB. 2\nANSWER: B\n\nSeconda\nriga\nA) x\nB) y\nANSWER: A\n")
+            << "aiken" << 2;
+        QTest::newRow("gift")
+            << QByteArray("// commento\n$CATEGORY: $course$/top/Storia\n\n::5::Chi? {=Io ~Tu ~Egli}\n\n"
+                          "Vero? {T}\n\n[html]<b>Grassetto</b> {\n=%100%a #bene\n~%50%b\n}\n")
+            << "gift" << 2;
+        QTest::newRow("moodle")
+            << QByteArray("<?xml version=\"1.0\"?>\n<quiz><question type=\"multichoice\"><name><text>3"
+                          "</text></name><questiontext format=\"html\"><text><![CDATA[<p>Uno "
+                          "&egrave;</p>]]></text></questiontext><answer fraction=\"0\"><text>a</text>"
+                          "</answer><answer fraction=\"100\"><text>b</text></answer></question>"
+                          "<question type=\"truefalse\"/></quiz>")
+            << "moodle" << 1;
+        QTest::newRow("csv") << QByteArray("Domanda;A;B;Esatta\nUno;a;b;A\n") << "csv" << 1;
+        QTest::newRow("list") << QByteArray("1. Uno\nA) a\nB) b\nRisposta esatta: A\n") << "csv" << 1;
+    }
+    void formatoDalContenuto() {
+        QFETCH(QByteArray, byte);
+        QFETCH(QString, formato);
+        QFETCH(int, quesiti);
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("banca.dat"), byte));
+        Lettura l;
+        QString errore;
+        QVERIFY2(cLettori().Leggi(c.Percorso("banca.dat"), Opzioni(), l, errore), qPrintable(errore));
+        QCOMPARE(l.formato, formato);
+        QCOMPARE(l.quesiti.size(), quesiti);
+        for (const QuesitoLetto& q : l.quesiti)
+            QVERIFY2(q.problemi.isEmpty(), qPrintable(q.problemi.join(", ")));
+    }
+
+    void gift() {
+        Lettura l;
+        QString errore;
+        QVERIFY(LeggiGift(
+            "$CATEGORY: $course$/top/Storia\n\n::5::Chi\\: \\{io\\}? {=Io ~Tu\\~ ~Egli}\n\nVero? {T}\n\n"
+            "[html]<b>Grassetto</b> <u>s</u> {\n=%100%a #bene\n~%50%b\n}\n\nDue? {=a =b ~c}\n",
+            "File", l, errore));
+        Controlla(l, "File");
+        QCOMPARE(l.quesiti.size(), 3);
+        QCOMPARE(l.quesiti[0].testo, QString("Chi: {io}?"));
+        QCOMPARE(l.quesiti[0].risposte, (QStringList{"Io", "Tu~", "Egli"}));
+        QCOMPARE(l.quesiti[0].numeroUfficiale, 5);
+        QCOMPARE(l.quesiti[0].argomento, QString("Storia"));
+        QCOMPARE(l.quesiti[1].testo, QString("Grassetto <u>s</u>"));
+        QCOMPARE(chiavi(l), (QList<int>{1, 1, 0}));
+        QCOMPARE(l.quesiti[2].problemi, QStringList{"due risposte esatte"});
+        QCOMPARE(l.avvisi, QStringList{"1 domande non a scelta multipla ignorate"});
+    }
+
+    // Moodle XML: categories as topics, the full fraction as the key, pictures as bytes.
+    void moodle() {
+        const QByteArray gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+        const QByteArray xml =
+            "<quiz><question type=\"category\"><category><text>$course$/top/Diritto/Enti"
+            "</text></category></question><question type=\"multichoice\"><name><text>Q1</text>"
+            "</name><questiontext format=\"html\"><text>&lt;p&gt;Vedi&lt;br/&gt;figura&lt;img "
+            "src=\"@@PLUGINFILE@@/f%20a.gif\"&gt;&lt;/p&gt;</text><file name=\"f a.gif\" "
+            "encoding=\"base64\">" +
+            gif.toBase64() +
+            "</file></questiontext><generalfeedback>"
+            "<text>Spiega</text></generalfeedback><answer fraction=\"100\"><text>a</text>"
+            "</answer><answer fraction=\"100.0\"><text>b</text></answer></question>"
+            "<question type=\"multichoice\"><questiontext format=\"plain_text\"><text>a &lt; b"
+            "</text></questiontext><answer fraction=\"-50\"><text>x</text></answer><answer "
+            "fraction=\"100\"><text>y</text></answer></question></quiz>";
+        Lettura l;
+        QString errore;
+        QVERIFY(LeggiMoodle(xml, "File", l, errore));
+        Controlla(l, "File");
+        QCOMPARE(l.quesiti.size(), 2);
+        QCOMPARE(l.quesiti[0].argomento, QString("Diritto/Enti"));
+        QCOMPARE(l.quesiti[0].testo, QString("Vedi<br>figura"));
+        QCOMPARE(l.quesiti[0].immagine, gif);
+        QCOMPARE(l.quesiti[0].spiegazione, QString("Spiega"));
+        QCOMPARE(l.quesiti[0].numeroUfficiale, 0);
+        QCOMPARE(l.quesiti[0].problemi, QStringList{"due risposte esatte"});
+        QCOMPARE(l.quesiti[1].testo, QString("a &lt; b"));
+        QCOMPARE(l.quesiti[1].esatta, 2);
+        Lettura rotto;
+        QVERIFY(!LeggiMoodle("<quiz><question type=\"multichoice\">", "File", rotto, errore));
+        QCOMPARE(errore, QString("XML non valido alla riga 1, colonna 35"));
+        QVERIFY(!LeggiMoodle("<html/>", "File", rotto, errore));
+        QCOMPARE(errore, QString("il file non è un quiz Moodle XML (manca <quiz>)"));
+    }
+
+    // The bank written: only questions without problems, official numbers when unique, pictures
+    // beside it, never a picture of another bank replaced.
+    void scriviBanca() {
+        cCartellaProva c;
+        const QByteArray gif("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
+        Lettura l;
+        auto quesito = [&](int numero, int esatta, const QByteArray& immagine = {}) {
+            QuesitoLetto q;
+            q.numero = QString::number(numero);
+            q.numeroUfficiale = numero;
+            q.testo = QString("Domanda %1").arg(numero);
+            q.risposte = QStringList{"a", "b", "c"};
+            q.esatta = esatta;
+            q.immagine = immagine;
+            q.argomento = numero < 20 ? "Primo" : "Secondo";
+            l.quesiti << q;
+        };
+        quesito(10, 1, gif);
+        quesito(20, 3, QByteArray("\x89PNG\r\n", 6));
+        quesito(30, 0);
+        quesito(40, 2, "GIF89a altro");
+        Controlla(l, "x");
+        QVERIFY(QDir(c.Percorso("")).mkdir("img"));
+        QVERIFY(ScriviFile(c.Percorso("img/dom40.gif"), "GIF89a della banca D"));
+        QVERIFY(ImpostaEsatta(l.quesiti[2], 2));
+        QVERIFY(l.quesiti[2].problemi.isEmpty());
+        QVERIFY(!ImpostaEsatta(l.quesiti[2], 4));
+        Scrittura s;
+        QString errore;
+        QVERIFY2(ScriviBanca(l, c.Percorso("b.bin"), s, errore), qPrintable(errore));
+        QCOMPARE(s.quesiti, 4);
+        QCOMPARE(s.argomenti, 2);
+        QCOMPARE(s.avvisi,
+                 (QStringList{"domanda 20: immagine PNG salvata come img/dom20.png: il programma mostra "
+                              "solo le immagini GIF",
+                              "domanda 40: immagine non salvata, img/dom40.gif esiste già"}));
+        QCOMPARE(LeggiFile(c.Percorso("img/dom10.gif")), gif);
+        QCOMPARE(LeggiFile(c.Percorso("img/dom40.gif")), QByteArray("GIF89a della banca D"));
+        QCOMPARE(tqbanca({"verifica", c.Percorso("b.bin")}).codice, 0);
+        const QStringList m = mostrato(c.Percorso("b.bin"));
+        QCOMPARE(m.first(), QString("10 | Primo | Domanda 10 | a | b | c | 1 | "));
+        QCOMPARE(m.last(), QString("40 | Secondo | Domanda 40 | a | b | c | 2 | "));
+        cDocumento d;
+        d.LoadFromText(c.Percorso("b.bin"));
+        QVERIFY(!d.Quesiti()->Item(1)->TestoVuoto(cQuesito::CampoImmagine));
+        QVERIFY(d.Quesiti()->Item(2)->TestoVuoto(cQuesito::CampoImmagine));
+        QCOMPARE(d.NumRisposte(), 3);
+
+        // Numbers that repeat give way to 1, 2, 3...
+        l.quesiti[1].numeroUfficiale = 10;
+        l.quesiti[1].immagine.clear();
+        l.quesiti[0].immagine.clear();
+        l.quesiti[3].immagine.clear();
+        QVERIFY(ScriviBanca(l, c.Percorso("n.bin"), s, errore));
+        QStringList gazzette;
+        for (const QString& r : mostrato(c.Percorso("n.bin")))
+            gazzette << r.section(" | ", 0, 0);
+        QCOMPARE(gazzette, (QStringList{"1", "2", "3", "4"}));
+
+        // Nothing good: no file.
+        for (QuesitoLetto& q : l.quesiti)
+            q.problemi << "domanda vuota";
+        QVERIFY(!ScriviBanca(l, c.Percorso("vuota.bin"), s, errore));
+        QCOMPARE(errore, QString("nessun quesito senza problemi da scrivere"));
+        QVERIFY(!QFileInfo::exists(c.Percorso("vuota.bin")));
+    }
+
+    // An export read back gives the same questions, answers, keys and topics (Aiken holds no topic:
+    // the one given takes their place).
+    void ritorno_data() {
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<bool>("argomenti");
+        QTest::addColumn<bool>("spiegazioni");
+        QTest::newRow("aiken") << "aiken" << false << false;
+        QTest::newRow("gift") << "gift" << true << false;
+        QTest::newRow("moodle") << "moodle" << true << true;
+        QTest::newRow("csv") << "csv" << true << true;
+    }
+    void ritorno() {
+        QFETCH(QString, formato);
+        QFETCH(bool, argomenti);
+        QFETCH(bool, spiegazioni);
+        cCartellaProva c;
+        QVERIFY(compila(c, "b.bin", SorgenteRitorno));
+        const QString esportato = c.Percorso("esportato." + formato);
+        Esito e = tqbanca({"esporta", "--formato", formato, c.Percorso("b.bin")}, esportato);
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.errori, QString());
+        e = tqbanca({"importa", "--argomento", "Unico", esportato, c.Percorso("r.bin")});
+        QCOMPARE(e.errori,
+                 QString("importati 3 quesiti in %1 argomenti, 0 problemi\n").arg(argomenti ? 2 : 1));
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(tqbanca({"verifica", c.Percorso("r.bin")}).codice, 0);
+        QStringList atteso = mostrato(c.Percorso("b.bin"), argomenti, spiegazioni);
+        QStringList letto = mostrato(c.Percorso("r.bin"), argomenti, spiegazioni);
+        if (formato == QLatin1String("aiken")) { // no numbers either: 1, 2, 3
+            for (int i = 0; i < atteso.size(); ++i) {
+                atteso[i] = atteso[i].section(" | ", 1);
+                letto[i] = letto[i].section(" | ", 1);
+            }
+            for (const QString& r : mostrato(c.Percorso("r.bin")))
+                QCOMPARE(r.section(" | ", 1, 1), QString("Unico"));
+        }
+        QCOMPARE(letto, atteso);
+        // And the bank's markup itself comes back from Moodle XML.
+        if (formato == QLatin1String("moodle")) {
+            Lettura a, b;
+            QString errore;
+            QVERIFY(LeggiBanca(c.Percorso("b.bin"), a, errore));
+            QVERIFY(LeggiBanca(c.Percorso("r.bin"), b, errore));
+            QCOMPARE(b.quesiti[0].testo.section("<br>", 0, 0).left(16), QString("Il <u>non</u> è "));
+        }
+    }
+
+    void esportaRifiuta() {
+        cCartellaProva c;
+        Esito e = tqbanca({"esporta", "--formato", "word", c.Percorso("b.bin")});
+        QCOMPARE(e.codice, 1);
+        QCOMPARE(e.errori, QString("uso: tqbanca esporta [--formato aiken|gift|moodle|csv] BANCA\n"));
+        e = tqbanca({"esporta", "--formato", "gift", c.Percorso("manca.bin")});
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith("tqbanca: impossibile leggere " + c.Percorso("manca.bin") + ": "),
+                 qPrintable(e.errori));
+    }
+
+    // tqbanca importa: a line per problem, the count last, exit 0 with at least one question.
+    void importaRiga_data() {
+        QTest::addColumn<QByteArray>("sorgente");
+        QTest::addColumn<QStringList>("opzioni");
+        QTest::addColumn<int>("codice");
+        QTest::addColumn<QString>("errori");
+        QTest::newRow("problems listed, the rest written")
+            << QByteArray("Bando\n1. Uno\nA) a *\nB) b\n2. Due\nA) a\n3. Tre\nA) a\nB) b\n")
+            << QStringList{"--chiave", "segno"} << 0
+            << "domanda 2: nessuna risposta esatta (riga 5)\ndomanda 2: meno di due risposte (riga 5)\n"
+               "domanda 3: nessuna risposta esatta (riga 7)\nimportati 1 quesiti in 1 argomenti, 3 "
+               "problemi\n";
+        QTest::newRow("prima, a topic given")
+            << QByteArray("1. Uno\nA) a\nB) b\n") << QStringList{"--chiave", "prima", "--argomento", "Mio"}
+            << 0 << "importati 1 quesiti in 1 argomenti, 0 problemi\n";
+        QTest::newRow("nothing importable")
+            << QByteArray("1. Uno\nA) a\nB) b\n") << QStringList{} << 1
+            << "tqbanca: nessuna risposta esatta riconosciuta: se è sempre la prima, "
+               "scegliere la chiave \"prima\"\ndomanda 1: nessuna risposta esatta (riga "
+               "1)\nimportati 0 quesiti in 0 argomenti, 1 problemi\n";
+        QTest::newRow("a format that does not fit")
+            << QByteArray("1. Uno\nA) a\nB) b\n") << QStringList{"--formato", "moodle"} << 1
+            << "tqbanca: il file non è un quiz Moodle XML (manca <quiz>)\n";
+        QTest::newRow("unknown format") << QByteArray("x") << QStringList{"--formato", "rtf"} << 1
+                                        << "tqbanca: --formato vuole uno tra "
+                                           "auto|pdf|docx|odt|xlsx|ods|csv|aiken|gift|moodle, non \"rtf\"\n";
+        QTest::newRow("unknown key")
+            << QByteArray("x") << QStringList{"--chiave", "colonna"} << 1
+            << "tqbanca: --chiave vuole uno tra auto|grassetto|segno|riga|prima|tabella, "
+               "non \"colonna\"\n";
+        QTest::newRow("empty file") << QByteArray() << QStringList{} << 1
+                                    << "tqbanca: il file @/l.txt è vuoto\n";
+    }
+    void importaRiga() {
+        QFETCH(QByteArray, sorgente);
+        QFETCH(QStringList, opzioni);
+        QFETCH(int, codice);
+        QFETCH(QString, errori);
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("l.txt"), sorgente));
+        const Esito e =
+            tqbanca(QStringList{"importa"} + opzioni + QStringList{c.Percorso("l.txt"), c.Percorso("b.bin")});
+        QCOMPARE(e.errori, errori.replace("@", QFileInfo(c.Percorso("l.txt")).absolutePath()));
+        QCOMPARE(e.codice, codice);
+        QCOMPARE(e.uscita, QString());
+        QCOMPARE(QFileInfo::exists(c.Percorso("b.bin")), codice == 0);
+        if (codice == 0) QCOMPARE(tqbanca({"verifica", c.Percorso("b.bin")}).codice, 0);
+    }
+
+    // A key in a second file; a bank that cannot be written leaves the earlier one whole.
+    void importaChiaveFileEBancaIntatta() {
+        cCartellaProva c;
+        QVERIFY(ScriviFile(c.Percorso("l.txt"), "1. Uno\nA) a\nB) b\n2. Due\nA) a\nB) b\nC) c\n"));
+        QVERIFY(ScriviFile(c.Percorso("k.txt"), "Chiave\n1-B\n2-C\n"));
+        Esito e = tqbanca(
+            {"importa", "--chiave-file", c.Percorso("k.txt"), c.Percorso("l.txt"), c.Percorso("b.bin")});
+        QCOMPARE(e.errori, QString("importati 2 quesiti in 1 argomenti, 0 problemi\n"));
+        QStringList chiavi;
+        for (const QString& r : mostrato(c.Percorso("b.bin")))
+            chiavi << r.section(" | ", -2, -2);
+        QCOMPARE(chiavi, (QStringList{"2", "3"}));
+        QVERIFY(ScriviFile(c.Percorso("vuota.txt"), "niente\n"));
+        e = tqbanca(
+            {"importa", "--chiave-file", c.Percorso("vuota.txt"), c.Percorso("l.txt"), c.Percorso("b.bin")});
+        QCOMPARE(e.codice, 1);
+        QCOMPARE(e.errori,
+                 "tqbanca: " + c.Percorso("vuota.txt") + " non contiene una chiave (righe come \"1 B\")\n");
+        const QByteArray prima = LeggiFile(c.Percorso("b.bin"));
+        e = tqbanca({"importa", "--chiave", "prima", c.Percorso("l.txt"), c.Percorso("b.bin")}, QString(),
+                    40);
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith("tqbanca: impossibile scrivere " + c.Percorso("b.bin") + ": "),
+                 qPrintable(e.errori));
+        QVERIFY(e.errori.endsWith("importati 0 quesiti in 0 argomenti, 0 problemi\n"));
+        QCOMPARE(LeggiFile(c.Percorso("b.bin")), prima);
+        // A URL goes through the download first; a refused connection is an error.
+        e = tqbanca({"importa", "http://127.0.0.1:9/banca.txt", c.Percorso("u.bin")});
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith("tqbanca: impossibile scaricare http://127.0.0.1:9/banca.txt: "),
+                 qPrintable(e.errori));
+        QVERIFY(!QFileInfo::exists(c.Percorso("u.bin")));
     }
 };
 

@@ -5,34 +5,16 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using namespace Aiuti;
 
 namespace {
-struct Esito {
-    int codice = -1;
-    QString uscita;
-    QString errori;
-};
+using Esito = cEsito;
 
 // limiteFile > 0: every write past that many bytes of a file comes back short, as on a full disk.
 Esito tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString& uscita = QString()) {
-    QProcess p;
-    if (limiteFile > 0)
-        p.setChildProcessModifier([limiteFile] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit r{rlim_t(limiteFile), rlim_t(limiteFile)};
-            setrlimit(RLIMIT_FSIZE, &r);
-        });
-    if (!uscita.isEmpty()) p.setStandardOutputFile(uscita);
-    p.start(Programma("tqbanca"), argomenti);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return Esegui(Programma("tqbanca"), argomenti, uscita, limiteFile);
 }
 
 const char Sorgente[] = "# Una banca di prova\n"

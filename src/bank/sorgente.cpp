@@ -5,6 +5,8 @@
 #include "common/testo.h"
 #include "common/testo1252.h"
 
+#include <algorithm>
+
 namespace {
 const char* const TagNoti[] = {
     "AM:", "NR:", "QI:", "QD:", "R1:", "R2:", "R3:", "R4:", "R5:", "HI:", "LE:", "NO:", "IM:"};
@@ -54,8 +56,9 @@ QStringList cCompilatore::Riga(QStringView testo) {
     const QStringView tag = testo.left(3);
     const QStringView carico = testo.mid(3);
     if (!tagNoto(tag)) return {QStringLiteral("tag sconosciuto \"%1\"").arg(tag)};
-    bool ok = false;
-    const QByteArray byte = AWindows1252(carico, &ok);
+    // Most payloads are plain ASCII, which needs no converter.
+    bool ok = std::all_of(carico.cbegin(), carico.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QByteArray byte = ok ? carico.toLatin1() : AWindows1252(carico, &ok);
     if (!ok) {
         const QString c = primoEstraneo(carico);
         return {QStringLiteral("il carattere \"%1\" (U+%2) non esiste in Windows-1252")

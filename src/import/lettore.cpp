@@ -189,7 +189,8 @@ void Controlla(Lettura& lettura, const QString& argomentoPredefinito) {
     for (QuesitoLetto& q : lettura.quesiti) {
         QStringList p;
         const bool due = q.problemi.contains(QStringLiteral("due risposte esatte"));
-        if (q.esatta > q.risposte.size()) q.esatta = 0;
+        if (q.esatta > q.risposte.size() || (q.esatta > 0 && q.risposte[q.esatta - 1].trimmed().isEmpty()))
+            q.esatta = 0;
         if (q.esatta == 0 && !due) p << QStringLiteral("nessuna risposta esatta");
         if (due) p << QStringLiteral("due risposte esatte");
         if (q.risposte.size() < 2) p << QStringLiteral("meno di due risposte");

@@ -133,6 +133,7 @@ int segnoIniziale(QStringView t, bool ancheMaggiore) {
             ++n;
         return n;
     }
+    if (t.isEmpty() || t[0] != u'(') return 0;
     const auto m = esatta.match(t);
     return m.hasMatch() ? int(m.capturedLength()) : 0;
 }
@@ -146,11 +147,24 @@ int segnoFinale(QStringView t) {
             ++n;
         return n;
     }
+    if (!t.endsWith(u')')) return 0;
     const auto m = esatta.match(t);
     return m.hasMatch() ? int(m.capturedLength()) : 0;
 }
 
 enum class Forma { Nessuna, Parola, Punto, Parentesi };
+
+// Cheap looks at the first characters, so that most lines never reach an expression.
+bool puoEssereParola(QStringView t) {
+    return !t.isEmpty() && QStringLiteral("DdQqNn").contains(t[0]);
+}
+bool puoEssereNumero(QStringView t) {
+    return !t.isEmpty() && t[0].isDigit();
+}
+bool puoEssereLettera(QStringView t) {
+    return t.size() >= 2 && t[0].toUpper() >= u'A' && t[0].toUpper() <= u'H' &&
+           (t[1] == u')' || t[1] == u'.' || t[1] == u' ');
+}
 
 const RE& reParola() {
     static const RE r(
@@ -217,15 +231,19 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
     togliTestatine(righe, reNumero(), reLettera());
 
     // The form of the question numbers: a word ("Domanda 12") leaves "1)".."5)" to the answers; with
-    // both "1." and "1)", the form reaching the higher numbers is the questions'.
-    int parole = 0, massimo[2] = {0, 0};
+    // both "1." and "1)", the answers' form is the one that starts again at 1 more often, or else the
+    // one that stops lower.
+    int parole = 0, massimo[2] = {0, 0}, uno[2] = {0, 0};
     for (const Linea& l : righe) {
         if (l.via) continue;
-        if (reParola().match(l.testo).hasMatch()) {
+        if (puoEssereParola(l.testo) && reParola().match(l.testo).hasMatch()) {
             ++parole;
-        } else if (const auto m = reNumero().match(l.testo); m.hasMatch()) {
-            int& x = massimo[m.captured(2) == QLatin1String(".") ? 0 : 1];
-            x = qMax(x, m.captured(1).toInt());
+        } else if (const auto m =
+                       puoEssereNumero(l.testo) ? reNumero().match(l.testo) : QRegularExpressionMatch();
+                   m.hasMatch()) {
+            const int f = m.captured(2) == QLatin1String(".") ? 0 : 1;
+            massimo[f] = qMax(massimo[f], m.captured(1).toInt());
+            uno[f] += m.captured(1).toInt() == 1 ? 1 : 0;
         }
     }
     Forma formaDomande = Forma::Nessuna, formaRisposte = Forma::Nessuna;
@@ -233,7 +251,9 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
         formaDomande = Forma::Parola;
         formaRisposte = massimo[1] > 0 ? Forma::Parentesi : massimo[0] > 0 ? Forma::Punto : Forma::Nessuna;
     } else if (massimo[0] > 0 && massimo[1] > 0) {
-        formaDomande = massimo[0] >= massimo[1] ? Forma::Punto : Forma::Parentesi;
+        const bool punto =
+            uno[0] != uno[1] && qMax(uno[0], uno[1]) >= 2 ? uno[0] < uno[1] : massimo[0] >= massimo[1];
+        formaDomande = punto ? Forma::Punto : Forma::Parentesi;
         formaRisposte = formaDomande == Forma::Punto ? Forma::Parentesi : Forma::Punto;
     } else if (massimo[0] > 0 || massimo[1] > 0) {
         formaDomande = massimo[0] > 0 ? Forma::Punto : Forma::Parentesi;
@@ -254,11 +274,13 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
         if (formaDomande == Forma::Nessuna) return false;
         QRegularExpressionMatch m;
         if (formaDomande == Forma::Parola) {
+            if (!puoEssereParola(t)) return false;
             m = reParola().match(t);
             if (!m.hasMatch()) return false;
             numero = m.captured(1);
             resto = m.captured(2);
         } else {
+            if (!puoEssereNumero(t)) return false;
             m = reNumero().match(t);
             if (!m.hasMatch() || (m.captured(2) == QLatin1String(".")) != (formaDomande == Forma::Punto))
                 return false;
@@ -283,11 +305,14 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
             vociChiave(t, tabella);
             continue;
         }
-        if (!bozze.isEmpty() && reTitoloChiave.match(t).hasMatch()) {
+        if (!bozze.isEmpty() && t.size() <= 40 && reTitoloChiave.match(t).hasMatch()) {
             stato = SChiave;
             continue;
         }
-        if (const auto m = reArgomento.match(t); m.hasMatch() && stato != STesto) {
+        if (const auto m = stato != STesto && QStringLiteral("MmAaSs").contains(t[0])
+                               ? reArgomento.match(t)
+                               : QRegularExpressionMatch();
+            m.hasMatch()) {
             argomento = m.captured(1).simplified();
             stato = SFuori;
             continue;
@@ -317,11 +342,13 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
         const QStringView senzaSegno = QStringView(t).mid(segnoPrima);
         const int attesa = int(b.risposte.size()) + 1;
         int inizioTesto = -1;
-        if (const auto m = reLettera().match(senzaSegno);
+        if (const auto m =
+                puoEssereLettera(senzaSegno) ? reLettera().match(senzaSegno) : QRegularExpressionMatch();
             m.hasMatch() && m.captured(1).toUpper()[0].unicode() - u'A' + 1 == attesa) {
             inizioTesto = segnoPrima + int(m.capturedStart(2));
         } else if (formaRisposte != Forma::Nessuna) {
-            const auto n = reNumero().match(senzaSegno);
+            const auto n =
+                puoEssereNumero(senzaSegno) ? reNumero().match(senzaSegno) : QRegularExpressionMatch();
             if (n.hasMatch() && (n.captured(2) == QLatin1String(".")) == (formaRisposte == Forma::Punto) &&
                 n.captured(1).toInt() == attesa)
                 inizioTesto = segnoPrima + (n.capturedStart(3) >= 0 ? int(n.capturedStart(3))
@@ -339,7 +366,9 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
             continue;
         }
         if (stato == SRisposte) {
-            if (const auto m = reRigaChiave.match(t); m.hasMatch()) {
+            if (const auto m =
+                    QStringLiteral("RrSs").contains(t[0]) ? reRigaChiave.match(t) : QRegularExpressionMatch();
+                m.hasMatch()) {
                 b.rigaChiave = m.captured(1).toUpper()[0].unicode() - u'A' + 1;
                 continue;
             }

@@ -1,9 +1,9 @@
 #include "import/marcatura.h"
 
 #include "bank/modvisualfix.h"
-#include "common/testo1252.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace Import {
 namespace {
@@ -18,10 +18,17 @@ const QHash<char32_t, QString>& Entita() {
     return t;
 }
 
+// The characters of Windows-1252: Latin-1 but for 0x80-0x9F, where it puts typographic signs.
 bool in1252(QStringView c) {
-    bool ok = false;
-    AWindows1252(c, &ok);
-    return ok;
+    if (c.size() != 1) return false;
+    const char16_t u = c[0].unicode();
+    if (u < 0x80 || (u >= 0xa0 && u <= 0xff)) return true;
+    static const char16_t extra[] = {0x20ac, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030,
+                                     0x0160, 0x2039, 0x0152, 0x017d, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+                                     0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0x017e, 0x0178};
+    for (const char16_t e : extra)
+        if (u == e) return true;
+    return false;
 }
 
 void aggiungi(QString& r, QStringView c) {
@@ -69,7 +76,8 @@ void aggiungi(QString& r, QStringView c) {
     }
     // Ligatures, full-width letters, "−": their compatibility form, when that can be written.
     const QString forma = c.toString().normalized(QString::NormalizationForm_KC);
-    if (forma != c && !forma.isEmpty() && in1252(forma)) {
+    if (forma != c && !forma.isEmpty() &&
+        std::all_of(forma.cbegin(), forma.cend(), [](QChar f) { return in1252(QStringView(&f, 1)); })) {
         for (const QChar f : forma)
             aggiungi(r, QStringView(&f, 1));
         return;
@@ -144,6 +152,11 @@ QString entita(QStringView nome) {
 } // namespace
 
 QString InMarcatura(QStringView testo) {
+    // Plain printable ASCII without markup characters stays as it is.
+    if (std::all_of(testo.cbegin(), testo.cend(), [](QChar c) {
+            return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'&' && c != u'<' && c != u'>';
+        }))
+        return testo.toString();
     QString r;
     r.reserve(testo.size() + 8);
     for (qsizetype i = 0; i < testo.size(); ++i) {
@@ -239,6 +252,44 @@ QString RiduciHtml(QStringView h, QString* immagine) {
         r += InMarcatura(QStringView(testo).sliced(inizio, i - inizio));
         if (i < testo.size()) r += testo[i] == QChar(1) ? QLatin1String("<u>") : QLatin1String("</u>");
         inizio = i + 1;
+    }
+    return r;
+}
+
+QString InHtml(const QString& m) {
+    static const QStringList noti = {"nbsp",   "alpha", "beta",  "gamma", "delta",  "laquo",  "raquo",
+                                     "sect",   "szlig", "yen",   "times", "divide", "plusmn", "deg",
+                                     "middot", "sup1",  "sup2",  "sup3",  "gt",     "lt",     "le",
+                                     "ge",     "ne",    "infin", "amp",   "pound",  "pi",     "euro",
+                                     "#36",    "#64",   "copy",  "rarr",  "lambda", "xi",     "psi"};
+    QString r;
+    r.reserve(m.size() + 16);
+    for (qsizetype i = 0; i < m.size(); ++i) {
+        const QChar c = m[i];
+        if (c == u'<') {
+            bool tag = false;
+            for (const QLatin1String t : {QLatin1String("<u>"), QLatin1String("</u>"), QLatin1String("<br>")})
+                if (QStringView(m).sliced(i).startsWith(t, Qt::CaseInsensitive)) {
+                    r += t;
+                    i += t.size() - 1;
+                    tag = true;
+                    break;
+                }
+            if (!tag) r += QLatin1String("&lt;");
+        } else if (c == u'>') {
+            r += QLatin1String("&gt;");
+        } else if (c == u'&') {
+            const qsizetype f = m.indexOf(u';', i + 1);
+            const QString nome = f > i + 1 && f - i <= 8 ? m.mid(i + 1, f - i - 1).toLower() : QString();
+            if (!nome.isEmpty() && noti.contains(nome)) {
+                r += u'&' + nome + u';';
+                i = f;
+            } else {
+                r += QLatin1String("&amp;");
+            }
+        } else {
+            r += c;
+        }
     }
     return r;
 }

@@ -20,4 +20,8 @@ QString RiduciHtml(QStringView html, QString* immagine = nullptr);
 // The bank's markup as the plain text a user reads (the display conversion, line breaks as "\n").
 QString DaMarcatura(const QString& marcatura);
 
+// The bank's markup as HTML that shows the same: "<u>" and "<br>" stay, the entities the display
+// knows stay, any other "<", ">" or "&" is escaped (the display shows it as it is).
+QString InHtml(const QString& marcatura);
+
 } // namespace Import

@@ -210,7 +210,7 @@ void scriviTestoMoodle(QXmlStreamWriter& w, const char* elemento, const QString&
                        const QByteArray& immagine = {}, const QString& nomeImmagine = {}) {
     w.writeStartElement(QLatin1String(elemento));
     w.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
-    QString h = html;
+    QString h = InHtml(html);
     if (!immagine.isEmpty())
         h += QStringLiteral("<br><img src=\"@@PLUGINFILE@@/%1\" alt=\"\">").arg(nomeImmagine);
     w.writeTextElement(QStringLiteral("text"), h);
@@ -366,10 +366,7 @@ bool LeggiMoodle(const QByteArray& byte, const QString& argomento, Lettura& l, Q
     int altri = 0;
     const qsizetype prima = l.quesiti.size();
     if (!x.readNextStartElement() || x.name() != QLatin1String("quiz")) {
-        errore =
-            x.hasError()
-                ? QStringLiteral("XML non valido alla riga %1: %2").arg(x.lineNumber()).arg(x.errorString())
-                : QStringLiteral("il file non è un quiz Moodle XML (manca <quiz>)");
+        errore = QStringLiteral("il file non è un quiz Moodle XML (manca <quiz>)");
         return false;
     }
     while (x.readNextStartElement()) {
@@ -429,7 +426,9 @@ bool LeggiMoodle(const QByteArray& byte, const QString& argomento, Lettura& l, Q
         l.quesiti << q;
     }
     if (x.hasError()) {
-        errore = QStringLiteral("XML non valido alla riga %1: %2").arg(x.lineNumber()).arg(x.errorString());
+        errore = QStringLiteral("XML non valido alla riga %1, colonna %2")
+                     .arg(x.lineNumber())
+                     .arg(x.columnNumber());
         return false;
     }
     return fine(l, prima, altri, QStringLiteral("nel file Moodle XML"), errore);
@@ -510,7 +509,7 @@ QByteArray ScriviMoodle(const QVector<QuesitoLetto>& quesiti) {
             w.writeAttribute(QStringLiteral("fraction"),
                              i + 1 == q.esatta ? QStringLiteral("100") : QStringLiteral("0"));
             w.writeAttribute(QStringLiteral("format"), QStringLiteral("html"));
-            w.writeTextElement(QStringLiteral("text"), q.risposte[i]);
+            w.writeTextElement(QStringLiteral("text"), InHtml(q.risposte[i]));
             w.writeEndElement();
         }
         w.writeEndElement();

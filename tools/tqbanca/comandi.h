@@ -42,6 +42,7 @@ int Aggiorna(const QStringList& argomenti);
 int Storia(const QStringList& argomenti);
 int Ripasso(const QStringList& argomenti);
 int Stampa(const QStringList& argomenti);
+int Importa(const QStringList& argomenti);
 
 // The words and "--name value" options of a command line. Read() prints a clear line on
 // standard error and returns false for an unknown option or a missing value.

@@ -13,7 +13,8 @@ namespace {
 const char Uso[] =
     "uso: tqbanca COMANDO ...\n"
     "  compila SORGENTE BANCA        scrive la banca dal sorgente UTF-8\n"
-    "  esporta BANCA                 stampa la banca come sorgente\n"
+    "  esporta [--formato aiken|gift|moodle|csv] BANCA   stampa la banca come sorgente, o in un\n"
+    "                                formato delle piattaforme di apprendimento\n"
     "  verifica BANCA                segnala ogni problema della banca\n"
     "  genera [--quesiti N] [--argomenti K] [--risposte R] [--seme S] BANCA\n"
     "  estrai [--cartella DIR] --banca NOME [--argomento K] [--ordine M] [--numero N]\n"
@@ -25,6 +26,9 @@ const char Uso[] =
     "  ripasso [--cartella DIR] --banca NOME [--data AAAA-MM-GG] [--numero N] [--argomento K]\n"
     "         [--risposte-in-ordine] [--seme S] [--stati]   il ripasso del giorno (--stati: lo\n"
     "                                stato di memoria di ogni quesito, ricostruito dalle risposte)\n"
+    "  importa [--formato auto|pdf|docx|odt|xlsx|ods|csv|aiken|gift|moodle]\n"
+    "         [--chiave auto|grassetto|segno|riga|prima|tabella] [--chiave-file FILE]\n"
+    "         [--argomento TITOLO] SORGENTE BANCA   legge una banca pubblicata (file o URL)\n"
     "  stampa [--cartella DIR] --banca NOME [le opzioni di estrai] FILE.pdf   il test che estrai\n"
     "                                estrae, da stampare, con la chiave delle risposte\n";
 }
@@ -63,6 +67,8 @@ int main(int argc, char** argv) {
         esito = Storia(argomenti);
     else if (comando == QLatin1String("ripasso"))
         esito = Ripasso(argomenti);
+    else if (comando == QLatin1String("importa"))
+        esito = Importa(argomenti);
     else if (comando == QLatin1String("stampa"))
         esito = Stampa(argomenti);
     else
