@@ -4,8 +4,9 @@
 # of one statistics update on the largest statistics file, and the statistics window filling and
 # sorting the rows of the 100,000-question bank, the daily review rebuilding every memory state from a
 # history of 300,000 answers, and the progress window opening on a history of 10,000 tests and 300,000
-# answers of bank D (generated once into FOLDER/progressi), and the import's list parser on a generated
-# 5,000-question list. Prints Markdown tables.
+# answers of bank D (generated once into FOLDER/progressi), the import's list parser on a generated
+# 5,000-question list, and the reading of a generated 5,000-question PDF (written once into FOLDER). Prints
+# Markdown tables.
 # Usage: bench/misura.sh [FOLDER]   (FOLDER holds the generated banks; default /tmp/tq-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,8 @@ mkdir -p "$dati"
 ./scripts/dipendenze.sh
 command -v /usr/bin/time > /dev/null || { sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo; $sudo apt-get install -y -qq time; }
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j2 --target tqbanca banche bench_statistiche bench_statistiche_finestra bench_ripasso bench_progressi bench_import > /dev/null
+cmake --build build -j2 --target tqbanca banche bench_statistiche bench_statistiche_finestra bench_ripasso bench_progressi \
+    bench_import bench_importa_pdf > /dev/null
 tq=build/bin/tqbanca
 
 # Best of five runs: "seconds peak-KB" (wall time from the shell's microsecond clock).
@@ -62,3 +64,4 @@ mkdir -p "$dati/progressi"
 build/bin/bench_progressi "$dati/progressi/tq_d.bin" 2> /dev/null
 echo
 build/bin/bench_import 5000
+build/bin/bench_importa_pdf "$dati/banca_5000.pdf" 5000 2> /dev/null

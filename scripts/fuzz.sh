@@ -8,7 +8,7 @@ secondi=${1:-60}
 "./scripts/dipendenze.sh" --fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTQ_FUZZ=ON \
     -DBUILD_TESTING=OFF > /dev/null
-harness=(banca decode visualfix tabella sessione impostazioni import_lista import_piattaforme)
+harness=(banca decode visualfix tabella sessione impostazioni import_lista import_piattaforme import_contenitori)
 cmake --build build-fuzz -j2 --target "${harness[@]/#/fuzz_}"
 
 mkdir -p build-fuzz/findings

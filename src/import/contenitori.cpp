@@ -1,21 +1,27 @@
 #include "import/contenitori.h"
-#include "import/scaricamento.h"
+#include "import/archivio.h"
 
-// Placeholders until the container readers are built.
+#include <QFile>
+
 namespace Import {
-namespace {
-bool NonDisponibile(QString& errore) {
-    errore = QStringLiteral("formato non ancora disponibile");
-    return false;
-}
-} // namespace
 
-bool LeggiPdf(const QString&, Testo&, QString& errore) { return NonDisponibile(errore); }
-bool LeggiDocx(const QString&, Testo&, QString& errore) { return NonDisponibile(errore); }
-bool LeggiOdt(const QString&, Testo&, QString& errore) { return NonDisponibile(errore); }
-bool LeggiXlsx(const QString&, QVector<Foglio>&, QString& errore) { return NonDisponibile(errore); }
-bool LeggiOds(const QString&, QVector<Foglio>&, QString& errore) { return NonDisponibile(errore); }
-QString ContenitoreDaContenuto(const QString&) { return QString(); }
-bool Scarica(const QUrl&, const QString&, IAvanzamento*, QString& errore) { return NonDisponibile(errore); }
+QString ContenitoreDaContenuto(const QString& percorso) {
+    QFile f(percorso);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    // A PDF's header may follow a little junk (readers accept it within the first kilobyte).
+    const QByteArray inizio = f.read(1024);
+    f.close();
+    if (inizio.contains("%PDF-")) return QStringLiteral("pdf");
+    if (!inizio.startsWith("PK\x03\x04")) return QString();
+    Interni::Archivio a;
+    QString errore;
+    if (!a.Apri(percorso, errore)) return QString();
+    const QString odf = a.TipoOdf();
+    if (odf.startsWith(u"application/vnd.oasis.opendocument.text")) return QStringLiteral("odt");
+    if (odf.startsWith(u"application/vnd.oasis.opendocument.spreadsheet")) return QStringLiteral("ods");
+    if (a.Contiene(QStringLiteral("word/document.xml"))) return QStringLiteral("docx");
+    if (a.Contiene(QStringLiteral("xl/workbook.xml"))) return QStringLiteral("xlsx");
+    return QString();
+}
 
 } // namespace Import

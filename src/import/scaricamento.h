@@ -17,4 +17,13 @@ public:
 // event loop. False with an Italian message on any failure or when cancelled.
 bool Scarica(const QUrl& url, const QString& destinazione, IAvanzamento* avanzamento, QString& errore);
 
+// The bounds of a download; the defaults are those of the call above.
+struct LimitiScaricamento {
+    qint64 massimoByte = 200LL * 1024 * 1024;
+    int massimoRinvii = 5;
+    int secondiSilenzio = 30; // no byte for this long: the server is taken as gone
+};
+bool Scarica(const QUrl& url, const QString& destinazione, IAvanzamento* avanzamento, QString& errore,
+             const LimitiScaricamento& limiti);
+
 } // namespace Import
