@@ -23,6 +23,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QProgressBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QProcess>
 #include <QPushButton>
@@ -202,7 +204,7 @@ private slots:
             QCOMPARE(t->item(1, 2)->text(), QString("Chi nomina la giunta?"));
             QCOMPARE(t->item(1, 3)->text(), QString("A) Il sindaco  B) Il prefetto  C) Il consiglio"));
             QCOMPARE(t->item(1, 4)->text(), QString("A"));
-            QCOMPARE(t->item(2, 5)->text(), QString("nessuna risposta esatta"));
+            QCOMPARE(t->item(2, 5)->text(), QString("nessuna risposta esatta (riga 12)"));
             auto* conteggio = figlio<QLabel>(w, "lbConteggio");
             QCOMPARE(conteggio->text(), QString("Da importare: 2 quesiti. Esclusi per problemi: 1."));
             clic(w, "ckSoloProblemi");
@@ -301,6 +303,43 @@ private slots:
         const QStringList statistiche = esegui({"statistiche", "--cartella", dir, "--banca", "tq_x.bin"});
         QCOMPARE(statistiche, QStringList({"1\t7\t0\t5\t2\t1", "2\t0\t0\t0\t0\t0", "exit 0"}));
         QCOMPARE(ModConcorsi::Leggi().size(), size_t(1));
+    }
+
+    // An address: the bank is downloaded (here from a server in the test), then read as a file of
+    // that name; cancelling the wizard adds nothing.
+    void importFromAnAddress() {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        const QByteArray corpo = aiken(false);
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+            QTcpSocket* s = server.nextPendingConnection();
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s, corpo] {
+                if (!s->readAll().contains("\r\n\r\n")) return;
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: " +
+                         QByteArray::number(corpo.size()) + "\r\n\r\n" + corpo);
+                s->disconnectFromHost();
+            });
+        });
+        auto& reg = m_ambiente->registro;
+        QString riepilogo;
+        reg.suDialogo = [&](QDialog& d) {
+            auto* w = qobject_cast<frmImporta*>(&d);
+            if (!w) return;
+            QTest::keyClicks(figlio<QLineEdit>(w, "txtIndirizzo"),
+                             QString("http://127.0.0.1:%1/bandi/banca%20comune.txt").arg(server.serverPort()));
+            QTest::keyClick(figlio<QLineEdit>(w, "txtIndirizzo"), Qt::Key_Return); // Enter is Avanti
+            QCOMPARE(w->currentId(), int(frmImporta::PagLettura));
+            riepilogo = figlio<QLabel>(w, "lbRiepilogo")->text();
+            clic(w, "cmdAvanti");
+            QCOMPARE(figlio<QTableWidget>(w, "tblQuesiti")->item(0, 1)->text(), QString("banca_comune"));
+            clic(w, "cmdAnnulla");
+        };
+        auto f = finestra();
+        clic(f, "cmdImporta");
+        QVERIFY2(reg.Testi().isEmpty(), qPrintable(reg.Testi().join('\n')));
+        QCOMPARE(riepilogo, QString("Letti: 3 quesiti in 1 argomento; 2 senza problemi, 1 con problemi."));
+        QCOMPARE(figlio<QTreeWidget>(f, "lvLista")->topLevelItemCount(), 2);
+        QVERIFY(!QFile::exists(PercorsoProgramma("concorsi.ini")));
     }
 
     // A long read shows its progress and "Annulla", which stops it at its next step; a process that

@@ -125,6 +125,12 @@ QString inRiga(const QString& marcatura) {
     return Import::DaMarcatura(marcatura).simplified();
 }
 
+// The problems of a question, with where it stands in the document so that it can be found there.
+QString problemi(const Import::QuesitoLetto& q) {
+    if (q.problemi.isEmpty()) return QString();
+    return q.problemi.join(QStringLiteral("; ")) + (q.dove.isEmpty() ? QString() : QStringLiteral(" (") + q.dove + u')');
+}
+
 // A file name from an address: its last part, made of plain characters, never a folder.
 QString nomeDaIndirizzo(const QUrl& url) {
     QString nome;
@@ -515,7 +521,7 @@ void frmImporta::RiempiAnteprima() {
             risposte << lettera(r + 1) + QStringLiteral(") ") + inRiga(q.risposte[r]);
         const QString domanda = inRiga(q.testo);
         const QStringList testi = {q.numero.isEmpty() ? QString::number(i + 1) : q.numero, q.argomento, domanda, risposte.join(QStringLiteral("  ")),
-                                   lettera(q.esatta), q.problemi.join(QStringLiteral("; "))};
+                                   lettera(q.esatta), problemi(q)};
         for (int c = 0; c < testi.size(); ++c) {
             auto* voce = new QTableWidgetItem(testi[c]);
             if (c != ColEsatta) voce->setFlags(voce->flags() & ~Qt::ItemIsEditable);
@@ -551,7 +557,7 @@ void frmImporta::EsattaCambiata(QTableWidgetItem* voce) {
     m_lettura.quesiti[i] = q;
     m_riempiendo = true;
     voce->setText(lettera(q.esatta));
-    tblQuesiti->item(i, ColProblemi)->setText(q.problemi.join(QStringLiteral("; ")));
+    tblQuesiti->item(i, ColProblemi)->setText(problemi(q));
     ColoraRiga(i);
     m_riempiendo = false;
     AggiornaConteggio();
