@@ -126,7 +126,7 @@ QString Programma(const QString& nome) {
            nome;
 }
 
-cEsito Esegui(const QString& programma, const QStringList& argomenti, const QString& uscita,
+cEseguito Esegui(const QString& programma, const QStringList& argomenti, const QString& uscita,
               qint64 limiteFile) {
     QProcess p;
     if (limiteFile > 0)

@@ -49,14 +49,14 @@ QList<QStringList> LeggiCsv(const QByteArray& byte, bool* bom = nullptr, bool* o
 QString Programma(const QString& nome);
 
 // How a program run ended: its exit code (-1 when it crashed) and its output as UTF-8 text.
-struct cEsito {
+struct cEseguito {
     int codice = -1;
     QString uscita;
     QString errori;
 };
 // Runs a program to its end. uscita: standard output goes to that file. limiteFile > 0: every write
 // past that many bytes of a file comes back short, as on a full disk.
-cEsito Esegui(const QString& programma, const QStringList& argomenti, const QString& uscita = QString(),
+cEseguito Esegui(const QString& programma, const QStringList& argomenti, const QString& uscita = QString(),
               qint64 limiteFile = 0);
 
 } // namespace Aiuti

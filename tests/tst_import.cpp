@@ -7,6 +7,7 @@
 #include "import/lista.h"
 #include "import/marcatura.h"
 #include "import/piattaforme.h"
+#include "import/scaricamento.h"
 #include "import/tabella.h"
 
 #include "bank/cargomento.h"
@@ -70,7 +71,7 @@ QStringList numeri(const Lettura& l) {
     return n;
 }
 
-using Esito = cEsito;
+using Esito = cEseguito;
 
 Esito tqbanca(const QStringList& argomenti, const QString& uscita = QString(), qint64 limiteFile = 0) {
     return Esegui(Programma("tqbanca"), argomenti, uscita, limiteFile);
@@ -152,7 +153,7 @@ private slots:
                "giunta\nRisposta esatta: "
                "B\nDomanda 2\nIl bilancio è approvato\n1) dal consiglio\n2) dal sindaco\nSoluzione: "
                "a\nDomanda 3\nChi "
-               "nomina la giunta?\n1) il sindaco\n2) il prefetto\nRisposta corretta: A"
+               "nomina la giunta?\n1) il sindaco\n2) il prefetto\nRisposta corretta: 1"
             << int(Chiave::Auto) << "riga" << QStringList{"1", "2", "3"} << QList<int>{2, 1, 1}
             << QStringList{"il sindaco", "il prefetto"};
         QTest::newRow("numbered answers, questions numbered otherwise")
@@ -206,6 +207,27 @@ private slots:
         QCOMPARE(l.avvisi.size(), 1);
     }
 
+    // A long read reports its progress and stops when asked to.
+    void annullata() {
+        struct cAvanzamento : IAvanzamento {
+            qint64 ultimo = -1;
+            void Avanzamento(qint64 fatti, qint64) override { ultimo = fatti; }
+            bool Annullato() const override { return ultimo >= 2048; }
+        } a;
+        QString t;
+        for (int i = 1; i <= 1000; ++i)
+            t += QString("%1. Domanda\nA) a *\nB) b\n").arg(i);
+        Opzioni o;
+        o.avanzamento = &a;
+        Lettura l;
+        QString errore;
+        QVERIFY(!LeggiLista(documento(t), o, "Bando", nullptr, l, errore));
+        QCOMPARE(errore, QString("lettura annullata"));
+        QCOMPARE(a.ultimo, 2048);
+        QCOMPARE(cLettori().Formati(), (QStringList{"auto", "pdf", "docx", "odt", "xlsx", "ods", "csv",
+                                                    "aiken", "gift", "moodle"}));
+    }
+
     void chiaveEsterna() {
         const ChiaveEsterna e = LeggiChiave(documento("Chiave\n1 C 2 A\n3-b"));
         QCOMPARE(e, (ChiaveEsterna{{1, 3}, {2, 1}, {3, 2}}));
@@ -248,6 +270,15 @@ private slots:
         QCOMPARE(l.quesiti[4].risposte, (QStringList{"a", "b"}));
         QCOMPARE(chiavi(l), (QList<int>{2, 1, 2, 1, 2}));
         QCOMPARE(l.quesiti[3].dove, QString("pagina 3"));
+
+        // A text converter's output: form feeds between the pages.
+        const Testo testo = TestoDaRighe(QString(t).replace("**", "").replace("\f\n", "\f"));
+        Lettura s;
+        QString errore;
+        QVERIFY(LeggiLista(testo, Opzioni(), "Bando", nullptr, s, errore));
+        QCOMPARE(s.quesiti.size(), 5);
+        QCOMPARE(s.quesiti[1].testo, QString("Seconda domanda che continua qui"));
+        QCOMPARE(s.quesiti[3].dove, QString("pagina 3"));
     }
 
     // Headings become topics; questions before any heading take the file's topic.
@@ -449,7 +480,8 @@ private slots:
         QString errore;
         QVERIFY(LeggiGift(
             "$CATEGORY: $course$/top/Storia\n\n::5::Chi\\: \\{io\\}? {=Io ~Tu\\~ ~Egli}\n\nVero? {T}\n\n"
-            "[html]<b>Grassetto</b> <u>s</u> {\n=%100%a #bene\n~%50%b\n}\n\nDue? {=a =b ~c}\n",
+            "[html]<b>Grassetto</b> <u>s</u> {\n=%100%a #bene\n~%50%b\n####<i>Perché</i>\n}\n\nDue? {=a =b "
+            "~c}\n",
             "File", l, errore));
         Controlla(l, "File");
         QCOMPARE(l.quesiti.size(), 3);
@@ -458,6 +490,7 @@ private slots:
         QCOMPARE(l.quesiti[0].numeroUfficiale, 5);
         QCOMPARE(l.quesiti[0].argomento, QString("Storia"));
         QCOMPARE(l.quesiti[1].testo, QString("Grassetto <u>s</u>"));
+        QCOMPARE(l.quesiti[1].spiegazione, QString::fromUtf8("Perché"));
         QCOMPARE(chiavi(l), (QList<int>{1, 1, 0}));
         QCOMPARE(l.quesiti[2].problemi, QStringList{"due risposte esatte"});
         QCOMPARE(l.avvisi, QStringList{"1 domande non a scelta multipla ignorate"});
@@ -573,7 +606,7 @@ private slots:
         QTest::addColumn<bool>("argomenti");
         QTest::addColumn<bool>("spiegazioni");
         QTest::newRow("aiken") << "aiken" << false << false;
-        QTest::newRow("gift") << "gift" << true << false;
+        QTest::newRow("gift") << "gift" << true << true;
         QTest::newRow("moodle") << "moodle" << true << true;
         QTest::newRow("csv") << "csv" << true << true;
     }

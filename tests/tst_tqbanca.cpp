@@ -10,7 +10,7 @@
 using namespace Aiuti;
 
 namespace {
-using Esito = cEsito;
+using Esito = cEseguito;
 
 // limiteFile > 0: every write past that many bytes of a file comes back short, as on a full disk.
 Esito tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString& uscita = QString()) {

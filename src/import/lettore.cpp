@@ -71,7 +71,7 @@ bool lista(const Testo& t, const QString& percorso, const Opzioni& o, Lettura& l
                       o.fileChiave.isEmpty() ? nullptr : &esterna, l, errore);
 }
 
-// The containers of the other helper library: a document (a list) or a workbook (a table).
+// The containers of contenitori.h: a document (read as a list) or a workbook (read as a table).
 template <typename Contenuto, bool (*Apri)(const QString&, Contenuto&, QString&)>
 class cLettoreContenitore : public ILettore {
 public:

@@ -221,7 +221,7 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
                        "correttore|griglia\\s+(?:delle\\s+)?risposte)\\s*:?$"),
         CI);
     static const RE reRigaChiave(QStringLiteral("^(?:risposta\\s+(?:esatta|corretta|giusta)|soluzione|"
-                                                "risposta)\\s*[:=]?\\s*([A-Ha-h])(?:[.)]|\\s|$)"),
+                                                "risposta)\\s*[:=]?\\s*([A-Ha-h1-8])(?:[.)]|\\s|$)"),
                                  CI);
 
     QVector<Linea> righe;
@@ -369,7 +369,8 @@ bool LeggiLista(const Testo& testo, const Opzioni& opzioni, const QString& argom
             if (const auto m =
                     QStringLiteral("RrSs").contains(t[0]) ? reRigaChiave.match(t) : QRegularExpressionMatch();
                 m.hasMatch()) {
-                b.rigaChiave = m.captured(1).toUpper()[0].unicode() - u'A' + 1;
+                const QChar k = m.captured(1).toUpper()[0];
+                b.rigaChiave = k.isDigit() ? k.digitValue() : k.unicode() - u'A' + 1;
                 continue;
             }
             // A heading in capitals between two questions, unless the answer itself is in capitals.

@@ -110,10 +110,17 @@ void giftDomanda(const QString& blocco, const QString& argomento, int riga, Lett
         ++altri; // a description, not a question
         return;
     }
-    const QStringView corpo = QStringView(b).sliced(a + 1, c - a - 1);
+    QStringView corpo = QStringView(b).sliced(a + 1, c - a - 1);
     QuesitoLetto q;
     q.argomento = argomento;
     q.dove = QStringLiteral("riga %1").arg(riga);
+    // "####" starts the general feedback: the question's explanation.
+    for (qsizetype g = trova(corpo, 0, u"#"); g >= 0; g = trova(corpo, g + 1, u"#"))
+        if (corpo.sliced(g).startsWith(QLatin1String("####"))) {
+            q.spiegazione = testoGift(unescGift(corpo.sliced(g + 4)).trimmed(), html);
+            corpo = corpo.left(g);
+            break;
+        }
     bool ok = false;
     const int n = titolo.toInt(&ok);
     if (ok && n > 0) {
@@ -158,20 +165,19 @@ void giftDomanda(const QString& blocco, const QString& argomento, int riga, Lett
 }
 
 // ---- Moodle XML.
-struct Testo2 {
+struct TestoXml {
     QString testo;
     QString formato;
     QHash<QString, QByteArray> file;
 };
 
 // Reads <text> and <file> inside the current element, up to its end.
-Testo2 testoMoodle(QXmlStreamReader& x) {
-    Testo2 t;
+TestoXml testoMoodle(QXmlStreamReader& x) {
+    TestoXml t;
     t.formato = x.attributes().value(QLatin1String("format")).toString();
-    const QString fine = x.name().toString();
     while (x.readNextStartElement()) {
         if (x.name() == QLatin1String("text")) {
-            t.testo = x.readElementText();
+            t.testo = x.readElementText(QXmlStreamReader::IncludeChildElements);
         } else if (x.name() == QLatin1String("file")) {
             const QString nome = x.attributes().value(QLatin1String("name")).toString();
             t.file.insert(nome, QByteArray::fromBase64(x.readElementText().toLatin1()));
@@ -179,11 +185,10 @@ Testo2 testoMoodle(QXmlStreamReader& x) {
             x.skipCurrentElement();
         }
     }
-    Q_UNUSED(fine);
     return t;
 }
 
-QString daMoodle(const Testo2& t, QString* immagine) {
+QString daMoodle(const TestoXml& t, QString* immagine) {
     if (t.formato == QLatin1String("plain_text") || t.formato == QLatin1String("markdown"))
         return InMarcatura(t.testo.trimmed());
     if (t.formato == QLatin1String("moodle_auto_format")) {
@@ -407,7 +412,7 @@ bool LeggiMoodle(const QByteArray& byte, const QString& argomento, Lettura& l, Q
                     q.numeroUfficiale = v;
                 }
             } else if (nome == QLatin1String("questiontext")) {
-                const Testo2 t = testoMoodle(x);
+                const TestoXml t = testoMoodle(x);
                 QString src;
                 q.testo = daMoodle(t, &src);
                 if (!src.isEmpty()) q.immagine = immagineMoodle(src, t.file);
@@ -415,7 +420,7 @@ bool LeggiMoodle(const QByteArray& byte, const QString& argomento, Lettura& l, Q
                 q.spiegazione = daMoodle(testoMoodle(x), nullptr);
             } else if (nome == QLatin1String("answer")) {
                 const double frazione = x.attributes().value(QLatin1String("fraction")).toDouble();
-                const Testo2 t = testoMoodle(x);
+                const TestoXml t = testoMoodle(x);
                 q.risposte << daMoodle(t, nullptr);
                 if (frazione >= 99.99) esatte << int(q.risposte.size());
             } else {
@@ -464,6 +469,8 @@ QByteArray ScriviGift(const QVector<QuesitoLetto>& quesiti) {
         for (int i = 0; i < q.risposte.size(); ++i)
             r += (i + 1 == q.esatta ? QLatin1String("\t=") : QLatin1String("\t~")) +
                  escGift(inUnaRiga(q.risposte[i])) + u'\n';
+        if (!q.spiegazione.isEmpty())
+            r += QLatin1String("\t####") + escGift(DaMarcatura(q.spiegazione)) + u'\n';
         r += QLatin1String("}\n\n");
     }
     return r.toUtf8();

@@ -75,13 +75,21 @@ QString DecodificaTesto(const QByteArray& byte) {
 
 Testo TestoDaRighe(const QString& testo) {
     Testo t;
-    int n = 0;
+    // A form feed, as text converters write between pages, numbers the pages.
+    const bool pagine = testo.contains(u'\f');
+    int n = 0, pagina = 1;
     for (QStringView l : QStringView(testo).split(u'\n')) {
         ++n;
         if (l.endsWith(u'\r')) l.chop(1);
         Riga r;
         r.numero = n;
-        r.frammenti << Frammento{l.toString(), false};
+        QString x = l.toString();
+        if (pagine) {
+            pagina += int(x.count(u'\f'));
+            x.remove(u'\f');
+            r.pagina = pagina;
+        }
+        r.frammenti << Frammento{x, false};
         t.righe << r;
     }
     return t;

@@ -9,7 +9,7 @@ namespace Import {
 // otherwise Windows-1252.
 QString DecodificaTesto(const QByteArray& byte);
 
-// Plain text as lines of a document, numbered from 1, no bold.
+// Plain text as lines of a document, numbered from 1, no bold; pages numbered when form feeds part them.
 Testo TestoDaRighe(const QString& testo);
 
 // The field separator of a table (";", "," or TAB) that makes its first line a header with a question

@@ -58,7 +58,9 @@ int Importa(const QStringList& argomenti) {
             Errori() << "tqbanca: impossibile creare una cartella temporanea\n";
             return 1;
         }
-        const QString locale = temporanea.filePath(nome.isEmpty() ? QStringLiteral("scaricato") : nome);
+        // The name only: never "." or "..", which would lead out of the temporary folder.
+        const bool usabile = !nome.isEmpty() && nome != QLatin1String(".") && nome != QLatin1String("..");
+        const QString locale = temporanea.filePath(usabile ? nome : QStringLiteral("scaricato"));
         if (!Import::Scarica(url, locale, nullptr, errore)) {
             Errori() << "tqbanca: impossibile scaricare " << sorgente << ": " << errore << "\n";
             return 1;
