@@ -241,19 +241,22 @@ private slots:
                                  {{"A) Milano"}},
                                  {{"B) Roma", true}},
                                  {{"C) Perché ", false}, {"non", true}, {" so"}}},
-                                {{{"2) Seconda domanda"}}, {{"A) Sì", true}}}}));
+                                {{{"2) Seconda domanda"}},
+                                 {{"A) Sì", true}},
+                                 {{QString::fromUtf8("B) La de\xef\xac\x81nizione")}}}}));
         Testo t;
         QString errore;
         QVERIFY2(LeggiPdf(pdf, t, errore), qPrintable(errore));
         QCOMPARE(Marcate(t), (QStringList{"1. Qual è la capitale d'Italia?", "A) Milano", "**B) Roma**",
-                                          "C) Perché **non** so", "2) Seconda domanda", "**A) Sì**"}));
+                                          "C) Perché **non** so", "2) Seconda domanda", "**A) Sì**",
+                                          "B) La definizione"}));
         QVector<int> pagine, numeri;
         for (const Riga& r : t.righe) {
             pagine << r.pagina;
             numeri << r.numero;
         }
-        QCOMPARE(pagine, (QVector<int>{1, 1, 1, 1, 2, 2}));
-        QCOMPARE(numeri, (QVector<int>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(pagine, (QVector<int>{1, 1, 1, 1, 2, 2, 2}));
+        QCOMPARE(numeri, (QVector<int>{1, 2, 3, 4, 5, 6, 7}));
         QVERIFY(t.righe[2].TuttaGrassetto());
         QVERIFY(!t.righe[3].TuttaGrassetto());
     }

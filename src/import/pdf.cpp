@@ -24,8 +24,16 @@ bool NomeGrassetto(const std::string& font) {
     return false;
 }
 
+// A word as text: typeset ligatures ("ﬁ" in "deﬁnizione") spelt out, soft hyphens dropped, so that the
+// words read match the words typed.
 QString DaUstring(const poppler::ustring& u) {
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(u.data()), qsizetype(u.size()));
+    QString t = QString::fromUtf16(reinterpret_cast<const char16_t*>(u.data()), qsizetype(u.size()));
+    bool legature = false;
+    for (QChar c : t)
+        legature |= c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06;
+    if (legature) t = t.normalized(QString::NormalizationForm_KC);
+    t.remove(QChar(0x00AD));
+    return t;
 }
 
 // A word placed along its line: `lungo` runs with the reading direction, `across` across it.

@@ -46,8 +46,10 @@ Esito Trasferisci(QNetworkAccessManager& nam, const QUrl& url, QSaveFile& out, I
     silenzio.setInterval(std::max(limiti.secondiSilenzio, 1) * 1000);
     controllo.setInterval(100);
     std::unique_ptr<QNetworkReply> r(nam.get(richiesta));
+    // Once only: the reply's own signals, emitted while it aborts, must not abort it again.
     const auto ferma = [&](Interruzione i) {
-        if (e.interruzione == Interruzione::Nessuna) e.interruzione = i;
+        if (e.interruzione != Interruzione::Nessuna) return;
+        e.interruzione = i;
         r->abort();
     };
     const auto riuscita = [&]() {
