@@ -186,6 +186,13 @@ private slots:
             QVERIFY(figlio<QRadioButton>(w, "optIndirizzo")->isChecked());
             clic(w, "cmdAvanti");
             QCOMPARE(reg.Testi().last(), QString("L'indirizzo deve cominciare con https:// oppure http://."));
+            const QString vuoto = fuori.filePath("vuoto.txt");
+            QVERIFY(ScriviFile(vuoto, ""));
+            QTest::keyClicks(figlio<QLineEdit>(w, "txtFile"), vuoto);
+            clic(w, "cmdAvanti");
+            QCOMPARE(reg.Testi().last(),
+                     "La banca " + vuoto + " non può essere letta: il file " + vuoto + " è vuoto.");
+            QCOMPARE(w->currentId(), int(frmImporta::PagOrigine));
             clic(w, "cmdSfoglia");
             QCOMPARE(reg.richiesteFile.last().titolo, QString("Banca da importare"));
             QVERIFY(figlio<QRadioButton>(w, "optFile")->isChecked());

@@ -37,6 +37,11 @@ void avvisa(const QString& testo) {
     ModFinestre::MsgBox(testo, Attenzione, ModFinestre::Icona::Avviso);
 }
 
+// A reason from the core after a colon: it closes with its own stop, or with one added.
+QString motivo(const QString& testo) {
+    return testo.endsWith(u'.') || testo.endsWith(u'!') || testo.endsWith(u'?') ? testo : testo + u'.';
+}
+
 // One long step of the wizard under the modal runner: a read or a download can be cancelled.
 class cLavoro : public IModalProcess, public Import::IAvanzamento {
 public:
@@ -440,12 +445,18 @@ bool frmImporta::ValidaOrigine() {
             return false;
         }
         m_scaricati = std::make_unique<QTemporaryDir>();
+        if (!m_scaricati->isValid()) {
+            avvisa(QStringLiteral("La banca non può essere scaricata: manca una cartella temporanea in cui "
+                                  "scriverla (") +
+                   m_scaricati->errorString() + QStringLiteral(")."));
+            return false;
+        }
         const QString destinazione = m_scaricati->filePath(nomeDaIndirizzo(url));
         cLavoro scarica(QStringLiteral("Scaricamento della banca in corso..."), true,
                         [&](cLavoro& l, QString& errore) { return Import::Scarica(url, destinazione, &l, errore); });
         if (!scarica.Esegui()) {
             if (!scarica.Annullato())
-                avvisa(QStringLiteral("La banca non è stata scaricata: ") + scarica.Errore());
+                avvisa(motivo(scarica.Errore())); // the download says it all, in full
             return false;
         }
         m_sorgente = destinazione;
@@ -469,7 +480,7 @@ bool frmImporta::Leggi(bool automatico) {
     if (!leggi.Esegui()) {
         if (!leggi.Annullato())
             avvisa(QStringLiteral("La banca ") + m_nomeOrigine + QStringLiteral(" non può essere letta: ") +
-                   leggi.Errore());
+                   motivo(leggi.Errore()));
         return false;
     }
     m_lettura = lettura;
@@ -657,7 +668,7 @@ bool frmImporta::Scrivi(const Import::Lettura& scelta, const QString& codice, bo
         return ok;
     });
     if (!scrivi.Esegui()) {
-        avvisa(QStringLiteral("La banca non è stata scritta: ") + scrivi.Errore());
+        avvisa(QStringLiteral("La banca non è stata scritta: ") + motivo(scrivi.Errore()));
         return false;
     }
     m_codice = codice;
