@@ -2,6 +2,7 @@
 
 #include "app/frmselconcorso.h"
 #include "app/frmstart.h"
+#include "state/concorsi.h"
 #include "state/cvglobal.h"
 #include "state/modglobal.h"
 
@@ -30,6 +31,7 @@ void Avvia() {
                      QStringLiteral("tq_d.bin"));
     AggiungiConcorso(QStringLiteral("L"), QStringLiteral("Selezioni per laureati"),
                      QStringLiteral("tq_l.bin"));
+    ModConcorsi::Carica(); // the candidate's own, after the edition's
     (new frmSelConcorso)->show();
 }
 

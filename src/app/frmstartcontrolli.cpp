@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -108,6 +109,20 @@ void frmStart::CreaControlli() {
                                   bianco, 5520, 750);
     sottotitolo->setGeometry(Px(5520), Px(750), Px(5130), Px(300));
     sottotitolo->setAlignment(Qt::AlignCenter);
+    comune->setObjectName(QStringLiteral("lbComune"));
+    sottotitolo->setObjectName(QStringLiteral("lbSottotitolo"));
+    for (const auto& c : gConcorsi)
+        if (c && c->Proprio && c->NomeFile == gNomeFileConcorso) {
+            // Another competition than this edition's: its own name in the box, smaller when long.
+            QFont f = comune->font();
+            const int spazio = comune->width() - Px(120);
+            while (f.pointSizeF() > 10 && QFontMetrics(f).horizontalAdvance(c->Descrizione) > spazio)
+                f.setPointSizeF(f.pointSizeF() - 0.5);
+            comune->setFont(f);
+            comune->setText(QFontMetrics(f).elidedText(c->Descrizione, Qt::ElideRight, spazio));
+            comune->setToolTip(c->Descrizione);
+            sottotitolo->setText(QStringLiteral("Banca importata - codice ") + c->Codice);
+        }
     etichetta(this, QStringLiteral(" v3.53 "), carattere(8, false), chiaro, 4440, 330);
 
     lbArgomenti =

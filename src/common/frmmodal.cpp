@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -13,6 +14,7 @@
 
 namespace {
 qint16 puntatoreSchermo = 0;
+frmModal* inCorso = nullptr; // the innermost runner whose process is running
 }
 
 qint16 cMousePointer::Pointer() {
@@ -63,6 +65,18 @@ frmModal::frmModal(IModalProcess* process, QWidget* genitore) : QDialog(genitore
     if (!Process || !Process->AbortAllowed()) {
         Puntatore = new cMousePointer;
         Puntatore->SetWait();
+    } else {
+        // A process that can be stopped: its progress and the button that stops it, below the text.
+        setFixedSize(Px(7110), Px(1050));
+        prgAvanzamento = new QProgressBar(this);
+        prgAvanzamento->setObjectName(QStringLiteral("prgAvanzamento"));
+        prgAvanzamento->setGeometry(Px(120), Px(480), Px(5160), Px(405));
+        prgAvanzamento->setRange(0, 0);
+        prgAvanzamento->setAccessibleName(lbText->text());
+        cmdAnnulla->setGeometry(Px(5400), Px(480), Px(1590), Px(405));
+        cmdAnnulla->show();
+        cmdAnnulla->setEnabled(true);
+        connect(cmdAnnulla, &QPushButton::clicked, this, &frmModal::Annulla);
     }
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
@@ -90,11 +104,14 @@ void frmModal::Attiva() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     repaint();
     QCoreApplication::processEvents();
+    frmModal* esterno = inCorso;
+    inCorso = this;
     try {
         if (Process) Process->Execute();
     } catch (...) {
         // The process reports its own errors; whatever escapes still ends the window.
     }
+    inCorso = esterno;
     m_finito = true;
     delete Puntatore;
     Puntatore = nullptr;
@@ -105,7 +122,30 @@ void frmModal::reject() {
     if (m_finito) QDialog::reject();
 }
 
+void frmModal::Annulla() {
+    if (!cmdAnnulla->isEnabled() || !Process) return;
+    cmdAnnulla->setEnabled(false); // once is enough: the process stops at its next step
+    Process->Abort();
+}
+
+void frmModal::Avanzamento(qint64 fatti, qint64 totale) {
+    if (prgAvanzamento) {
+        if (totale > 0) {
+            // The bar counts in ints: large totals are scaled to thousandths.
+            prgAvanzamento->setRange(0, 1000);
+            prgAvanzamento->setValue(int(qBound(qint64(0), fatti * 1000 / totale, qint64(1000))));
+        } else {
+            prgAvanzamento->setRange(0, 0);
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
 namespace ModFunzioni {
+void AvanzamentoModale(qint64 fatti, qint64 totale) {
+    if (inCorso) inCorso->Avanzamento(fatti, totale);
+}
+
 void EseguiModale(IModalProcess* process) {
     frmModal finestra(process, QApplication::activeWindow());
     ModFinestre::EseguiDialogo(finestra);

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QLabel;
+class QProgressBar;
 class QPushButton;
 
 // Sets the screen's mouse pointer and puts back, when released, the one that was current before
@@ -32,12 +33,17 @@ public:
     explicit frmModal(IModalProcess* process, QWidget* genitore = nullptr);
     ~frmModal() override;
 
+    // How far the process is (totale -1: unknown), shown in the bar of a process that can be
+    // cancelled; lets pending events run, so that "Annulla" reaches the process.
+    void Avanzamento(qint64 fatti, qint64 totale);
+
 protected:
     void showEvent(QShowEvent* e) override;
-    void reject() override; // the window cannot be closed while it works
+    void reject() override; // the window cannot be closed while it works (only "Annulla" stops it)
 
 private:
     void Attiva();
+    void Annulla();
 
     IModalProcess* Process;
     bool PrimaVolta = true;
@@ -46,10 +52,13 @@ private:
     QLabel* lbText;
     QPushButton* cmdChiudi;
     QPushButton* cmdAnnulla;
+    QProgressBar* prgAvanzamento = nullptr;
 };
 
 namespace ModFunzioni {
 // Runs the process inside a new frmModal and returns when it has finished. A process that throws
 // still ends the window and puts the pointer back; the caller looks at the results itself.
 void EseguiModale(IModalProcess* process);
+// The progress of the process the innermost runner is running (nothing when none runs).
+void AvanzamentoModale(qint64 fatti, qint64 totale);
 } // namespace ModFunzioni

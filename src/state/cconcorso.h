@@ -10,6 +10,7 @@ public:
     QString Codice;      // "D", "L": shown in the list and kept in the settings store
     QString Descrizione; // appended to the window captions
     QString NomeFile;    // the bank, relative to the program folder
+    bool Proprio = false; // one the candidate imported (concorsi.ini), not one of this edition
 };
 
 using cConcorsi = std::vector<std::shared_ptr<cConcorso>>;

@@ -53,6 +53,21 @@ void Scrivi(const QString& chiave, const QString& valore) {
     s.setValue(chiave, valore);
 }
 
+QStringList Chiavi() {
+    QSettings s = apri();
+    s.beginGroup(QStringLiteral("ZUZIZA"));
+    return s.childKeys();
+}
+
+void Rimuovi(const QString& chiave) {
+    const QFileInfo info(File()), cartella(info.absolutePath());
+    if ((cartella.exists() && !cartella.isWritable()) || (info.exists() && !info.isWritable()))
+        return; // as Scrivi: a store that cannot be written is left alone
+    QSettings s = apri();
+    s.beginGroup(QStringLiteral("ZUZIZA"));
+    s.remove(chiave);
+}
+
 QString File() {
     return apri().fileName();
 }

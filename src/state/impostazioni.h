@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The per-user settings store: INI text values, organisation and application "Tormiquest",
 // group "ZUZIZA". Every value is text, so that a value written by hand is read by the same rules.
@@ -8,6 +9,8 @@ namespace ModImpostazioni {
 
 QString Leggi(const QString& chiave, const QString& predefinito = QString());
 void Scrivi(const QString& chiave, const QString& valore);
+QStringList Chiavi();                  // every key of the group, in the store's order
+void Rimuovi(const QString& chiave);
 QString File();                        // where the store lives
 void ImpostaFile(const QString& file); // tests and a per-user folder; empty: the user's default
 

@@ -12,6 +12,7 @@
 #include "compose/estrazione.h"
 #include "print/documentostampa.h"
 #include "state/crecordbase.h"
+#include "state/concorsi.h"
 #include "state/modglobal.h"
 #include "stats/esportastatistiche.h"
 
@@ -94,7 +95,7 @@ int Stampa(const QStringList& argomenti) {
         return 1;
     }
     ModDocumentoStampa::cIntestazione intestazione;
-    intestazione.concorso = TitoloEdizione;
+    intestazione.concorso = ModConcorsi::Titolo(gNomeFile);
     const auto argomento = gDocumento ? gDocumento->Argomenti()->SafeItem(gIDArgomento) : nullptr;
     intestazione.argomento = argomento ? argomento->Descrizione : QStringLiteral("TUTTI GLI ARGOMENTI");
     intestazione.data = cOrologio::Oggi();
