@@ -127,8 +127,14 @@ QString Programma(const QString& nome) {
 }
 
 cEseguito Esegui(const QString& programma, const QStringList& argomenti, const QString& uscita,
-              qint64 limiteFile) {
+                 qint64 limiteFile, const QStringList& ambiente) {
     QProcess p;
+    if (!ambiente.isEmpty()) {
+        QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
+        for (const QString& v : ambiente)
+            a.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
+        p.setProcessEnvironment(a);
+    }
     if (limiteFile > 0)
         p.setChildProcessModifier([limiteFile] {
             std::signal(SIGXFSZ, SIG_IGN);

@@ -55,8 +55,9 @@ struct cEseguito {
     QString errori;
 };
 // Runs a program to its end. uscita: standard output goes to that file. limiteFile > 0: every write
-// past that many bytes of a file comes back short, as on a full disk.
+// past that many bytes of a file comes back short, as on a full disk. ambiente: "NOME=valore" added to its
+// environment.
 cEseguito Esegui(const QString& programma, const QStringList& argomenti, const QString& uscita = QString(),
-              qint64 limiteFile = 0);
+              qint64 limiteFile = 0, const QStringList& ambiente = {});
 
 } // namespace Aiuti

@@ -9,8 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Aiuti;
@@ -21,26 +19,7 @@ using Esito = cEseguito;
 // limiteFile > 0: every write past that many bytes of a file comes back short, as on a full disk.
 Esito tqbanca(const QStringList& argomenti, qint64 limiteFile = 0, const QString& uscita = QString(),
               const QStringList& ambiente = {}) {
-    QProcess p;
-    if (!ambiente.isEmpty()) {
-        QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
-        for (const QString& v : ambiente)
-            a.insert(v.section(u'=', 0, 0), v.section(u'=', 1));
-        p.setProcessEnvironment(a);
-    }
-    if (limiteFile > 0)
-        p.setChildProcessModifier([limiteFile] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit r{rlim_t(limiteFile), rlim_t(limiteFile)};
-            setrlimit(RLIMIT_FSIZE, &r);
-        });
-    if (!uscita.isEmpty()) p.setStandardOutputFile(uscita);
-    p.start(Programma("tqbanca"), argomenti);
-    p.waitForFinished(120000);
-    if (p.exitStatus() != QProcess::NormalExit)
-        return {-1, QString(), QString::fromUtf8(p.readAllStandardError())};
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return Esegui(Programma("tqbanca"), argomenti, uscita, limiteFile, ambiente);
 }
 
 // A bank of three questions with views 10, 20, 30, and a new one with the first two swapped.
