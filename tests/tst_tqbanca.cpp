@@ -595,7 +595,10 @@ private slots:
             t.modo = "allenamento";
             QVERIFY(s.NuovoTest(t, {}) > 0);
         }
-        // Another user, as root would write anywhere.
+        // Another user, as root would write anywhere; the tool copied beside the data, since that user
+        // may not reach the build folder.
+        const QString programma = c.Percorso("tqbanca");
+        QVERIFY(QFile::copy(Programma("tqbanca"), programma));
         for (const QString& f : QDir(c.Percorso(".")).entryList(QDir::Files))
             QFile::setPermissions(c.Percorso(f), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         QFile::setPermissions(c.Percorso("."), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
@@ -604,7 +607,8 @@ private slots:
         p.setChildProcessModifier([] {
             if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
         });
-        p.start(Programma("tqbanca"), {"storia", "--cartella", c.Percorso("."), "--banca", "tq_d.bin"});
+        QFile::setPermissions(programma, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
+        p.start(programma, {"storia", "--cartella", c.Percorso("."), "--banca", "tq_d.bin"});
         QVERIFY(p.waitForFinished(30000));
         const QString errori = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(p.exitCode() == 0, qPrintable(errori));
