@@ -41,6 +41,31 @@ QList<cStoria::cRipasso> Simula(const cParametri& vero, quint32 seme, int quesit
     return ripassi;
 }
 
+// Reviews written into a bank's store as one practice test answers them.
+bool ScriviStoria(const QString& percorso, const QList<cStoria::cRipasso>& ripassi) {
+    cStoria storia(percorso);
+    cStoria::cTest t;
+    t.banca = "b.txt";
+    t.inizio = kInizio;
+    t.modo = "allenamento";
+    const qint64 id = storia.NuovoTest(t, {});
+    qint32 posizione = 0;
+    for (const auto& r : ripassi) {
+        cStoria::cRisposta a;
+        a.test = id;
+        a.posizione = ++posizione;
+        a.codice = 1;
+        a.chiave = r.chiave;
+        a.argomento = r.argomento;
+        a.data = r.esatta ? 1 : 2;
+        a.corretta = 1;
+        a.esito = r.esatta ? "esatta" : "errata";
+        a.ora = QDateTime::fromMSecsSinceEpoch(r.ora, Qt::UTC);
+        if (!storia.Registra(a, 0, 0, 0)) return false;
+    }
+    return true;
+}
+
 cParametri Con(std::initializer_list<std::pair<int, double>> cambi) {
     cParametri p = cParametri::Predefiniti();
     for (const auto& [i, v] : cambi)
@@ -56,7 +81,11 @@ class TestAdattamento : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { cOrologio::Imposta(QDateTime(QDate(2026, 12, 1), QTime(10, 0))); }
+    void initTestCase() {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path())); // not the user's settings
+        cOrologio::Imposta(QDateTime(QDate(2026, 12, 1), QTime(10, 0)));
+    }
     void cleanupTestCase() { cOrologio::Ripristina(); }
 
     void apprendenteSimulato_data() {
@@ -214,6 +243,76 @@ private slots:
         QCOMPARE(letto->nota, r.nota);
         QVERIFY(!Salva(cartella.Percorso("manca/x.memoria"), r, errore));
     }
+
+    // The bank tool on a history: what it prints, what it keeps, and its failures.
+    void strumento() {
+        Aiuti::cCartellaProva cartella;
+        QVERIFY(
+            Aiuti::ScriviFile(cartella.Percorso("b.txt"),
+                              Aiuti::Banca({"AM:Argomento", "QI:1,1,1,1", "QD:Domanda", "R1:Sì", "R2:No"})));
+        const auto tqbanca = [&](const QStringList& altri) {
+            return Aiuti::Esegui(
+                Aiuti::Programma("tqbanca"),
+                QStringList{"memoria", "--cartella", cartella.Percorso(""), "--banca", "b.txt"} + altri,
+                QString(), 0, QStringList{"XDG_CONFIG_HOME=" + m_config.path()});
+        };
+        QStringList w;
+        for (double x : cParametri::Predefiniti().w)
+            w << QString::number(x, 'f', 4);
+        const QString predefiniti = "parametri: predefiniti\nw: " + w.join(' ') + "\nritenzione: 0.90\n";
+
+        auto e = tqbanca({});
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, predefiniti + "risposte: 0\nsulla storia: nessuna risposta da prevedere\n");
+        QVERIFY(!QFile::exists(cartella.Percorso("b.memoria")));
+
+        const cParametri vero = Con({{0, 0.05}, {1, 0.3}, {2, 0.6}, {3, 2.0}, {8, 1.2}, {20, 0.45}});
+        QVERIFY(ScriviStoria(cartella.Percorso("b.storia.db"), Simula(vero, 6, 30, 4)));
+        e = tqbanca({"--ottimizza"});
+        QCOMPARE(e.codice, 0);
+        QVERIFY2(
+            e.uscita.startsWith("adattamento: non fatto, servono almeno 1000 risposte, ce ne sono 120\n" +
+                                predefiniti + "risposte: 120\nsulla storia: log loss "),
+            qPrintable(e.uscita));
+
+        QVERIFY(ScriviStoria(cartella.Percorso("b.storia.db"), Simula(vero, 7, 250, 5)));
+        e = tqbanca({"--ottimizza"});
+        QCOMPARE(e.codice, 0);
+        const QStringList righe = e.uscita.split('\n');
+        QVERIFY2(righe.size() == 10, qPrintable(e.uscita));
+        QVERIFY2(QRegularExpression("^adattamento: \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d, 1370 risposte, "
+                                    "2[0-9]{2} previsioni tenute da parte, [0-9.]+ s$")
+                     .match(righe[0])
+                     .hasMatch(),
+                 qPrintable(righe[0]));
+        QVERIFY(righe[1].startsWith("tenute da parte, predefiniti: log loss 0."));
+        QCOMPARE(righe[3], "usati: sì");
+        QCOMPARE(righe[4], "parametri: adattati");
+        QVERIFY(righe[5] != "w: " + w.join(' '));
+        QCOMPARE(righe[7], "risposte: 1370");
+        // Kept: the next run uses it without fitting again.
+        const QByteArray kept = Aiuti::LeggiFile(cartella.Percorso("b.memoria"));
+        e = tqbanca({});
+        QCOMPARE(e.codice, 0);
+        QCOMPARE(e.uscita, righe.join('\n'));
+        QCOMPARE(Aiuti::LeggiFile(cartella.Percorso("b.memoria")), kept);
+
+        // A fit that cannot be kept is an error.
+        QVERIFY(QFile::remove(cartella.Percorso("b.memoria")));
+        QVERIFY(QDir(cartella.Percorso("")).mkdir("b.memoria"));
+        e = tqbanca({"--ottimizza"});
+        QCOMPARE(e.codice, 1);
+        QVERIFY2(e.errori.startsWith("tqbanca: impossibile salvare l'adattamento " +
+                                     cartella.Percorso("b.memoria")),
+                 qPrintable(e.errori));
+
+        e = tqbanca({"--veloce"});
+        QCOMPARE(e.codice, 1);
+        QVERIFY(!e.errori.isEmpty());
+    }
+
+private:
+    QTemporaryDir m_config;
 };
 
 QTEST_GUILESS_MAIN(TestAdattamento)
