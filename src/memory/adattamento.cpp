@@ -23,16 +23,20 @@ constexpr std::array<double, 21> kScarti = {6.43, 9.66, 17.58, 27.85, 0.57, 0.28
                                             0.12, 0.39, 0.18,  0.33,  0.3,  0.09, 0.16,
                                             0.57, 0.25, 1.03,  0.31,  0.32, 0.14, 0.27};
 constexpr size_t kOgniProva = 5;
+constexpr qint64 kMassimoAdattamento = 3000; // reviews
 constexpr int kPassi = 250;
 constexpr double kPassoIniziale = 0.04, kPassoFinale = 0.004;
 constexpr double kMinimaProbabilita = 1e-6;
+
+enum class Ruolo : char { Adattamento, Prova, Escluso };
 
 // The reviews as the model replays them: each question's answers in time order, one after another.
 struct cDati {
     std::vector<QDateTime> ore;
     std::vector<ModFsrs::Voto> voti;
-    std::vector<char> esatte, prova; // prova: a held-out prediction
-    std::vector<size_t> inizi;       // where each question's answers begin; one past the end last
+    std::vector<char> esatte;
+    std::vector<size_t> inizi; // where each question's answers begin; one past the end last
+    std::vector<Ruolo> ruoli;  // of each question
     qint32 addestramento = 0, provate = 0;
 };
 
@@ -56,13 +60,27 @@ cDati Prepara(const QList<cStoria::cRipasso>& ripassi, bool separaProva) {
         d.esatte.push_back(r.esatta);
     }
     d.inizi.push_back(ordine.size());
-    d.prova.assign(ordine.size(), 0);
+    const size_t quesiti = d.inizi.size() - 1;
+    d.ruoli.assign(quesiti, Ruolo::Adattamento);
     // Held out: every fifth question with all its answers, so that both sides mix old and new memories.
-    for (size_t q = 0; q + 1 < d.inizi.size(); ++q)
-        for (size_t k = d.inizi[q] + 1; k < d.inizi[q + 1]; ++k) {
-            d.prova[k] = separaProva && q % kOgniProva == kOgniProva - 1;
-            ++(d.prova[k] ? d.provate : d.addestramento);
+    if (separaProva)
+        for (size_t q = kOgniProva - 1; q < quesiti; q += kOgniProva)
+            d.ruoli[q] = Ruolo::Prova;
+    // A long history is fitted on an even sample of its questions: the fit's time stays bounded.
+    const qint64 daAdattare = qint64(ordine.size()) - qint64(quesiti) / qint64(kOgniProva);
+    const size_t salto =
+        size_t(std::max<qint64>(1, (daAdattare + kMassimoAdattamento - 1) / kMassimoAdattamento));
+    size_t contatore = 0;
+    for (size_t q = 0; q < quesiti; ++q) {
+        const qint32 previsioni = qint32(d.inizi[q + 1] - d.inizi[q] - 1);
+        if (d.ruoli[q] == Ruolo::Prova) {
+            d.provate += previsioni;
+        } else if (separaProva && contatore++ % salto != 0) {
+            d.ruoli[q] = Ruolo::Escluso;
+        } else {
+            d.addestramento += previsioni;
         }
+    }
     return d;
 }
 
@@ -71,13 +89,14 @@ struct cSomme {
     qint32 n = 0;
 };
 
-// Sums over the predictions of one side: held out (prova) or fitted on.
-cSomme Somme(const cDati& d, const ModFsrs::cParametri& p, bool prova) {
+// Sums over the predictions of the questions in one role.
+cSomme Somme(const cDati& d, const ModFsrs::cParametri& p, Ruolo ruolo) {
     cSomme s;
     for (size_t q = 0; q + 1 < d.inizi.size(); ++q) {
+        if (d.ruoli[q] != ruolo) continue;
         ModFsrs::cStatoMemoria stato;
         for (size_t k = d.inizi[q]; k < d.inizi[q + 1]; ++k) {
-            if (k > d.inizi[q] && bool(d.prova[k]) == prova) {
+            if (k > d.inizi[q]) {
                 const double r = std::clamp(ModFsrs::RecuperoIl(stato, d.ore[k], p), kMinimaProbabilita,
                                             1.0 - kMinimaProbabilita);
                 const double y = d.esatte[k] ? 1.0 : 0.0;
@@ -109,7 +128,7 @@ ModFsrs::cParametri ConPesi(const std::array<double, 21>& w) {
 
 // Mean cross-entropy on the fitted side plus the pull towards the defaults.
 double Obiettivo(const cDati& d, const std::array<double, 21>& w) {
-    const cSomme s = Somme(d, ConPesi(w), false);
+    const cSomme s = Somme(d, ConPesi(w), Ruolo::Adattamento);
     const auto& w0 = ModFsrs::cParametri::Predefiniti().w;
     double prior = 0;
     for (size_t i = 0; i < w.size(); ++i)
@@ -148,7 +167,7 @@ const std::array<double, 21>& Massimi() {
 }
 
 cMisura Misura(const QList<cStoria::cRipasso>& ripassi, const ModFsrs::cParametri& p) {
-    return DaSomme(Somme(Prepara(ripassi, false), p, false));
+    return DaSomme(Somme(Prepara(ripassi, false), p, Ruolo::Adattamento));
 }
 
 cRisultato Adatta(const QList<cStoria::cRipasso>& ripassi) {
@@ -201,8 +220,8 @@ cRisultato Adatta(const QList<cStoria::cRipasso>& ripassi) {
         }
     }
     r.w = migliore;
-    r.prova = DaSomme(Somme(d, ConPesi(r.w), true));
-    r.provaPredefiniti = DaSomme(Somme(d, predefiniti, true));
+    r.prova = DaSomme(Somme(d, ConPesi(r.w), Ruolo::Prova));
+    r.provaPredefiniti = DaSomme(Somme(d, predefiniti, Ruolo::Prova));
     r.usato = r.prova.logLoss < r.provaPredefiniti.logLoss && r.prova.rmse < r.provaPredefiniti.rmse;
     if (!r.usato)
         r.nota = QStringLiteral(
@@ -296,21 +315,29 @@ std::optional<cRisultato> Leggi(const QString& percorso) {
     return r;
 }
 
-bool Riadatta(const QString& nomeBanca, cRisultato& r, QString& errore) {
+bool RipassiDellaStoria(const QString& nomeBanca, QList<cStoria::cRipasso>& ripassi, qsizetype& righe,
+                        QString& errore) {
+    ripassi.clear();
+    righe = 0;
     const QString percorso = cStoria::PercorsoPer(nomeBanca);
-    QList<cStoria::cRipasso> ripassi;
-    qint32 righe = 0;
-    if (QFileInfo::exists(percorso)) {
-        const cStoria storia(percorso);
-        if (!storia.Aperta()) {
-            errore = storia.Errore();
-            return false;
-        }
-        ripassi = RipassiUnici(storia);
-        righe = qint32(storia.Ripassi().size());
+    // Reading must not leave an empty store behind: no store is no history.
+    if (!QFileInfo::exists(percorso)) return true;
+    const cStoria storia(percorso);
+    if (!storia.Aperta()) {
+        errore = storia.Errore();
+        return false;
     }
+    ripassi = RipassiUnici(storia);
+    righe = storia.Ripassi().size();
+    return true;
+}
+
+bool Riadatta(const QString& nomeBanca, cRisultato& r, QString& errore) {
+    QList<cStoria::cRipasso> ripassi;
+    qsizetype righe = 0;
+    if (!RipassiDellaStoria(nomeBanca, ripassi, righe, errore)) return false;
     r = Adatta(ripassi);
-    r.storia = righe;
+    r.storia = qint32(righe);
     return Salva(PercorsoPer(nomeBanca), r, errore);
 }
 

@@ -49,6 +49,11 @@ cRisultato Adatta(const QList<cStoria::cRipasso>& ripassi);
 // last answer given to each question (a changed answer is one review, not two).
 QList<cStoria::cRipasso> RipassiUnici(const cStoria& storia);
 
+// Those reviews of a bank's history, and how many rows its store's Ripassi() gives (what the refit
+// rule counts). No store: none. False with the reason when it cannot be read.
+bool RipassiDellaStoria(const QString& nomeBanca, QList<cStoria::cRipasso>& ripassi, qsizetype& righe,
+                        QString& errore);
+
 // Where a bank's fit is kept: its base name followed by ".memoria", beside its history.
 QString PercorsoPer(const QString& nomeBanca);
 bool Salva(const QString& percorso, const cRisultato& r, QString& errore);

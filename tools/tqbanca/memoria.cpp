@@ -5,8 +5,6 @@
 #include "memory/ripasso.h"
 #include "state/modglobal.h"
 
-#include <QFileInfo>
-
 using namespace ModAdattamento;
 
 namespace {
@@ -46,22 +44,16 @@ int Memoria(const QStringList& argomenti) {
     }
     if (!ImpostaCartellaEBanca(o)) return 1;
 
-    const QString percorso = cStoria::PercorsoPer(gNomeFile);
     QList<cStoria::cRipasso> ripassi;
     qsizetype righe = 0;
-    if (QFileInfo::exists(percorso)) {
-        const cStoria storia(percorso);
-        if (!storia.Aperta()) {
-            Errori() << "tqbanca: impossibile leggere lo storico " << percorso << ": " << storia.Errore()
-                     << "\n";
-            return 1;
-        }
-        ripassi = RipassiUnici(storia);
-        righe = storia.Ripassi().size();
+    QString errore;
+    if (!RipassiDellaStoria(gNomeFile, ripassi, righe, errore)) {
+        Errori() << "tqbanca: impossibile leggere lo storico " << cStoria::PercorsoPer(gNomeFile) << ": "
+                 << errore << "\n";
+        return 1;
     }
     if (o.Presente("--ottimizza")) {
         cRisultato r;
-        QString errore;
         const bool salvato = Riadatta(gNomeFile, r, errore);
         StampaAdattamento(r);
         if (!salvato) {
