@@ -2,11 +2,14 @@
 // parameters unlike the defaults, the reviews the fit counts, and which parameters the review uses.
 #include "aiuti.h"
 
+#include "bank/aggiornamento.h"
+#include "bank/cdocumento.h"
 #include "common/cartella.h"
 #include "common/orologio.h"
 #include "history/cstoria.h"
 #include "memory/adattamento.h"
 #include "memory/ripasso.h"
+#include "state/modglobal.h"
 
 #include <QtTest>
 #include <random>
@@ -309,6 +312,47 @@ private slots:
         e = tqbanca({"--veloce"});
         QCOMPARE(e.codice, 1);
         QVERIFY(!e.errori.isEmpty());
+    }
+
+    // The daily review schedules with the kept fit when it predicts better, with the defaults otherwise.
+    void ripassoConAdattati() {
+        Aiuti::cCartellaProva cartella;
+        QVERIFY(
+            Aiuti::ScriviFile(cartella.Percorso("b.txt"),
+                              Aiuti::Banca({"AM:Argomento", "QI:1,1,1,1", "QD:Domanda", "R1:Sì", "R2:No"})));
+        ModGlobal::gNomeFile = "b.txt";
+        cDocumento d;
+        d.LoadFromText(cartella.Percorso("b.txt"));
+        const QByteArray chiave = ChiaveQuesito(*d.Quesiti()->Item(1));
+        const QList<cStoria::cRipasso> storia = {
+            {chiave, kInizio.toMSecsSinceEpoch(), -1, 1, true},
+            {chiave, kInizio.addDays(3).toMSecsSinceEpoch(), -1, 1, true}};
+        QVERIFY(ScriviStoria(cartella.Percorso("b.storia.db"), storia));
+        const QDate giorno = kInizio.date().addDays(5);
+        const auto atteso = [&](const cParametri& p) {
+            const auto s = ModRipasso::Stati(storia, p).value(chiave);
+            return ModFsrs::RecuperoIl(s, ModRipasso::FineGiorno(giorno), p);
+        };
+        const cParametri predefiniti = ModRipasso::Parametri();
+        QCOMPARE(ModRipasso::RecuperoPerArgomento(giorno).value(1), atteso(predefiniti));
+        QVERIFY(atteso(predefiniti) >= predefiniti.ritenzione);
+        QCOMPARE(ModRipasso::DaRipassareIl(0, giorno), 0);
+
+        cRisultato r;
+        r.w = Con({{2, 0.3}, {10, 0.001}, {20, 0.6}}).w;
+        r.storia = 2;
+        r.usato = true;
+        QString errore;
+        QVERIFY(Salva(PercorsoPer("b.txt"), r, errore));
+        cParametri adattati = predefiniti;
+        adattati.w = r.w;
+        QCOMPARE(ModRipasso::RecuperoPerArgomento(giorno).value(1), atteso(adattati));
+        QVERIFY(atteso(adattati) < predefiniti.ritenzione);
+        QCOMPARE(ModRipasso::DaRipassareIl(0, giorno), 1);
+
+        r.usato = false;
+        QVERIFY(Salva(PercorsoPer("b.txt"), r, errore));
+        QCOMPARE(ModRipasso::RecuperoPerArgomento(giorno).value(1), atteso(predefiniti));
     }
 
 private:
