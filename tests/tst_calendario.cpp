@@ -1,16 +1,18 @@
-// The study calendar: answers per day of the candidate, the streaks of study days, and the tab of
-// the progress window that paints them with the days left to the exam.
+// The progress window's study calendar (answers per day, streaks of study days, the tab that paints
+// them with the days left to the exam) and its memory tab (the parameters in use, a fit on request).
 #include "aiutiui.h"
 
 #include "common/cartella.h"
 #include "common/orologio.h"
 #include "history/cstoria.h"
+#include "memory/adattamento.h"
 #include "progress/calendario.h"
 #include "progress/frmprogressi.h"
 #include "progress/vistacalendario.h"
 #include "state/modglobal.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QtTest>
@@ -57,6 +59,40 @@ void ScriviTest(cStoria& s, const QDateTime& inizio, const QString& modo,
         QVERIFY(s.Registra(r, 0, 0, 0));
     }
     QVERIFY(s.Concludi(id, inizio.addSecs(3600), 1, 0, 0));
+}
+
+// A bank of one question and a history over the last days before kOggi (18:00, set on the clock):
+// 400 days ago 1 answer; 5, 4 and 3 days ago 2 each; yesterday an exam with 4; today 8.
+void ScriviStoriaProva() {
+    cOrologio::Imposta(QDateTime(kOggi, QTime(18, 0)));
+    Aiuti::ScriviFile(PercorsoProgramma("b.txt"),
+                      Aiuti::Banca({"AM:Argomento", "QI:1,1,1,1", "QD:Domanda", "R1:Sì", "R2:No"}));
+    ModGlobal::gNomeFile = "b.txt";
+    {
+        cStoria s(cStoria::PercorsoPer("b.txt"));
+        if (!s.Aperta()) return;
+        ScriviTest(s, QDateTime(kOggi.addDays(-400), QTime(9, 0)), "allenamento", {{1, "esatta"}});
+        for (int n : {5, 4, 3})
+            ScriviTest(s, QDateTime(kOggi.addDays(-n), QTime(9, 0)), "allenamento",
+                       {{1, "esatta"}, {2, "errata"}, {3, "rinviata"}});
+        ScriviTest(s, QDateTime(kOggi.addDays(-1), QTime(9, 0)), "esame",
+                   {{1, "errata"},
+                    {1, "esatta"},
+                    {2, "esatta"},
+                    {2, "non data"},
+                    {3, "esatta"},
+                    {4, "esatta"},
+                    {5, "errata"}});
+        ScriviTest(s, QDateTime(kOggi, QTime(9, 0)), "allenamento",
+                   {{1, "esatta"},
+                    {2, "esatta"},
+                    {3, "esatta"},
+                    {4, "errata"},
+                    {5, "esatta"},
+                    {6, "esatta"},
+                    {7, "esatta"},
+                    {8, "esatta"}});
+    }
 }
 
 } // namespace
@@ -127,39 +163,10 @@ private slots:
     // The tab on a real history: a changed exam answer counted once, put-offs and blanks not at all.
     void scheda() {
         cAmbienteFinestre ambiente;
-        cOrologio::Imposta(QDateTime(kOggi, QTime(18, 0)));
         struct cFine {
             ~cFine() { cOrologio::Ripristina(); }
         } fine;
-        QVERIFY(
-            Aiuti::ScriviFile(PercorsoProgramma("b.txt"),
-                              Aiuti::Banca({"AM:Argomento", "QI:1,1,1,1", "QD:Domanda", "R1:Sì", "R2:No"})));
-        ModGlobal::gNomeFile = "b.txt";
-        {
-            cStoria s(cStoria::PercorsoPer("b.txt"));
-            QVERIFY(s.Aperta());
-            ScriviTest(s, QDateTime(kOggi.addDays(-400), QTime(9, 0)), "allenamento", {{1, "esatta"}});
-            for (int n : {5, 4, 3})
-                ScriviTest(s, QDateTime(kOggi.addDays(-n), QTime(9, 0)), "allenamento",
-                           {{1, "esatta"}, {2, "errata"}, {3, "rinviata"}});
-            ScriviTest(s, QDateTime(kOggi.addDays(-1), QTime(9, 0)), "esame",
-                       {{1, "errata"},
-                        {1, "esatta"},
-                        {2, "esatta"},
-                        {2, "non data"},
-                        {3, "esatta"},
-                        {4, "esatta"},
-                        {5, "errata"}});
-            ScriviTest(s, QDateTime(kOggi, QTime(9, 0)), "allenamento",
-                       {{1, "esatta"},
-                        {2, "esatta"},
-                        {3, "esatta"},
-                        {4, "errata"},
-                        {5, "esatta"},
-                        {6, "esatta"},
-                        {7, "esatta"},
-                        {8, "esatta"}});
-        }
+        ScriviStoriaProva();
         frmProgressi f;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -228,6 +235,72 @@ private slots:
         ModVistaCalendario::ImpostaEsame(pagina, kOggi.addDays(-1));
         QVERIFY(!esame->isVisible());
         QCOMPARE(vista->sizeHint().width(), larghezza);
+    }
+
+    // The memory tab: which parameters the review uses and why, the fit's figures, a fit on request.
+    void schedaMemoria() {
+        cAmbienteFinestre ambiente;
+        struct cFine {
+            ~cFine() { cOrologio::Ripristina(); }
+        } fine;
+        ScriviStoriaProva();
+        const auto testi = [](const frmProgressi& f) {
+            QStringList t;
+            for (const char* nome : {"lbMemoria", "lbConfronto"}) {
+                auto* l = f.findChild<QLabel*>(nome);
+                if (l->isVisibleTo(l->parentWidget())) t << l->text();
+            }
+            return t;
+        };
+        {
+            frmProgressi f;
+            QCOMPARE(testi(f),
+                     QStringList{"Il ripasso usa i parametri predefiniti della memoria: l'adattamento si "
+                                 "fa da sé quando le risposte sono almeno 1000."});
+            f.show();
+            auto* schede = f.findChild<QTabWidget*>("tabProgressi");
+            schede->setCurrentWidget(f.findChild<QWidget*>("pagMemoria"));
+            QTest::mouseClick(f.findChild<QPushButton*>("cmdAdatta"), Qt::LeftButton);
+            QCOMPARE(testi(f),
+                     QStringList{"Il ripasso usa i parametri predefiniti della memoria: servono almeno "
+                                 "1000 risposte, ce ne sono 19."});
+            QVERIFY(QFile::exists(PercorsoProgramma("b.memoria")));
+
+            QVERIFY(QFile::remove(PercorsoProgramma("b.memoria")));
+            QVERIFY(QDir(PercorsoProgramma("")).mkdir("b.memoria"));
+            QTest::mouseClick(f.findChild<QPushButton*>("cmdAdatta"), Qt::LeftButton);
+            QCOMPARE(ambiente.registro.messaggi.size(), 1);
+            QCOMPARE(ambiente.registro.messaggi[0].titolo, QString("Attenzione!"));
+            QVERIFY(ambiente.registro.messaggi[0].testo.startsWith(
+                "L'adattamento della memoria non può essere salvato ("));
+            QVERIFY(QDir(PercorsoProgramma("")).rmdir("b.memoria"));
+        }
+        ModAdattamento::cRisultato r;
+        r.w = ModFsrs::cParametri::Predefiniti().w;
+        r.w[20] = 0.3;
+        r.ripassi = 1200;
+        r.storia = 19;
+        r.quando = QDateTime(kOggi, QTime(8, 30));
+        r.prova = {0.41234, 0.36, 240};
+        r.provaPredefiniti = {0.5, 0.4, 240};
+        for (bool usato : {true, false}) {
+            r.usato = usato;
+            r.nota =
+                usato
+                    ? QString()
+                    : "i parametri adattati non prevedono le risposte tenute da parte meglio dei predefiniti";
+            QString errore;
+            QVERIFY(ModAdattamento::Salva(PercorsoProgramma("b.memoria"), r, errore));
+            frmProgressi f;
+            QCOMPARE(testi(f),
+                     (QStringList{
+                         usato ? "Il ripasso usa i parametri della memoria adattati alle tue risposte."
+                               : "Il ripasso usa i parametri predefiniti della memoria: i parametri adattati "
+                                 "non prevedono le risposte tenute da parte meglio dei predefiniti.",
+                         "Ultimo adattamento: 10/03/2026 08:30, su 1200 risposte. Previsioni delle 240 "
+                         "risposte tenute da parte: con i parametri predefiniti log loss 0,5000, RMSE "
+                         "0,4000; con quelli adattati log loss 0,4123, RMSE 0,3600 (più bassi è meglio)."}));
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "frmprogressi.h"
 #include "progress/grafici.h"
+#include "progress/schedamemoria.h"
 #include "progress/vistacalendario.h"
 
 #include "common/orologio.h"
@@ -90,6 +91,7 @@ void frmProgressi::Costruisci() {
         tabProgressi->addTab(SchedaTempi(), QStringLiteral("&Tempi"));
         tabProgressi->addTab(SchedaRipasso(), QStringLiteral("&Ripasso"));
         tabProgressi->addTab(ModVistaCalendario::Scheda(cOrologio::Oggi()), QStringLiteral("Ca&lendario"));
+        tabProgressi->addTab(ModSchedaMemoria::Scheda(), QStringLiteral("&Memoria"));
         layout->addWidget(tabProgressi, 1);
     }
 
