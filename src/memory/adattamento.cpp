@@ -230,22 +230,25 @@ cRisultato Adatta(const QList<cStoria::cRipasso>& ripassi) {
     return r;
 }
 
-QList<cStoria::cRipasso> RipassiUnici(const cStoria& storia) {
-    QSet<qint64> esami;
-    for (const auto& t : storia.Riassunti())
-        if (t.esame) esami.insert(t.id);
-    const QList<cStoria::cRisposta> risposte = storia.Risposte();
-    // Of an exam, the last row of each question is the answer it was handed in with.
-    QHash<QPair<qint64, qint32>, qsizetype> ultime;
-    for (qsizetype i = 0; i < risposte.size(); ++i)
-        if (esami.contains(risposte[i].test)) ultime.insert({risposte[i].test, risposte[i].posizione}, i);
-    QList<cStoria::cRisposta> scelte;
-    scelte.reserve(risposte.size());
-    for (qsizetype i = 0; i < risposte.size(); ++i) {
-        const auto& a = risposte[i];
-        if (!esami.contains(a.test) || ultime.value({a.test, a.posizione}) == i) scelte << a;
+QList<cStoria::cRipasso> RipassiUnici(const cStoria& storia, qsizetype* righe) {
+    // The lean list of every answer, less the exam answers changed later: exams are a few of the tests,
+    // so only their rows are read whole.
+    QSet<QPair<QByteArray, qint64>> superate;
+    for (const auto& t : storia.Riassunti()) {
+        if (!t.esame) continue;
+        const QList<cStoria::cRisposta> righe = storia.Risposte(t.id);
+        QHash<qint32, qsizetype> ultime;
+        for (qsizetype i = 0; i < righe.size(); ++i)
+            ultime.insert(righe[i].posizione, i);
+        for (qsizetype i = 0; i < righe.size(); ++i)
+            if (ultime.value(righe[i].posizione) != i && righe[i].ora.isValid())
+                superate.insert({righe[i].chiave, righe[i].ora.toMSecsSinceEpoch()});
     }
-    return ModRipasso::RipassiDa(scelte);
+    QList<cStoria::cRipasso> ripassi = storia.Ripassi();
+    if (righe) *righe = ripassi.size();
+    if (!superate.isEmpty())
+        ripassi.removeIf([&](const cStoria::cRipasso& r) { return superate.contains({r.chiave, r.ora}); });
+    return ripassi;
 }
 
 QString PercorsoPer(const QString& nomeBanca) {
@@ -327,8 +330,7 @@ bool RipassiDellaStoria(const QString& nomeBanca, QList<cStoria::cRipasso>& ripa
         errore = storia.Errore();
         return false;
     }
-    ripassi = RipassiUnici(storia);
-    righe = storia.Ripassi().size();
+    ripassi = RipassiUnici(storia, &righe);
     return true;
 }
 

@@ -46,8 +46,9 @@ struct cRisultato {
 cRisultato Adatta(const QList<cStoria::cRipasso>& ripassi);
 
 // The reviews the fit and the calendar count: every right or wrong answer, but of an exam only the
-// last answer given to each question (a changed answer is one review, not two).
-QList<cStoria::cRipasso> RipassiUnici(const cStoria& storia);
+// last answer given to each question (a changed answer is one review, not two). righe: how many rows
+// the store's Ripassi() gives, changed answers included.
+QList<cStoria::cRipasso> RipassiUnici(const cStoria& storia, qsizetype* righe = nullptr);
 
 // Those reviews of a bank's history, and how many rows its store's Ripassi() gives (what the refit
 // rule counts). No store: none. False with the reason when it cannot be read.
