@@ -343,13 +343,28 @@ bool Riadatta(const QString& nomeBanca, cRisultato& r, QString& errore) {
     return Salva(PercorsoPer(nomeBanca), r, errore);
 }
 
-cInUso ParametriDellaBanca(const QString& nomeBanca, qsizetype righe) {
+namespace {
+cInUso InUso(std::optional<cRisultato> adattamento) {
     cInUso u;
     u.parametri = ModRipasso::Parametri();
+    u.adattamento = std::move(adattamento);
+    if (u.adattamento && u.adattamento->usato) {
+        u.parametri.w = u.adattamento->w;
+        u.adattati = true;
+    }
+    return u;
+}
+} // namespace
+
+cInUso ParametriDellaBanca(const QString& nomeBanca) {
+    return InUso(Leggi(PercorsoPer(nomeBanca)));
+}
+
+cInUso ParametriDellaBanca(const QString& nomeBanca, qsizetype righe) {
     const QString percorso = PercorsoPer(nomeBanca);
-    u.adattamento = Leggi(percorso);
+    std::optional<cRisultato> adattamento = Leggi(percorso);
     const bool dovuto = righe >= RipassiMinimi &&
-                        (!u.adattamento || double(righe) >= double(u.adattamento->storia) * (1.0 + Crescita));
+                        (!adattamento || double(righe) >= double(adattamento->storia) * (1.0 + Crescita));
     // A fit that could not be kept is not tried again at every question of the same run.
     static QHash<QString, qsizetype> tentati;
     const QString chiave = QFileInfo(percorso).absoluteFilePath();
@@ -357,13 +372,9 @@ cInUso ParametriDellaBanca(const QString& nomeBanca, qsizetype righe) {
         tentati.insert(chiave, righe);
         cRisultato r;
         QString errore;
-        if (Riadatta(nomeBanca, r, errore) || r.ripassi > 0) u.adattamento = r;
+        if (Riadatta(nomeBanca, r, errore) || r.ripassi > 0) adattamento = r;
     }
-    if (u.adattamento && u.adattamento->usato) {
-        u.parametri.w = u.adattamento->w;
-        u.adattati = true;
-    }
-    return u;
+    return InUso(std::move(adattamento));
 }
 
 } // namespace ModAdattamento

@@ -70,6 +70,8 @@ struct cInUso {
 // otherwise the defaults. righe is how many reviews the history holds now: at RipassiMinimi, and when
 // it has grown by half since the last fit, the fit is made again first (and kept when it can be).
 cInUso ParametriDellaBanca(const QString& nomeBanca, qsizetype righe);
+// The same as kept now, without reading the history or fitting.
+cInUso ParametriDellaBanca(const QString& nomeBanca);
 // A new fit of that bank's history, kept beside it. False with the reason when the history cannot be
 // read or the fit cannot be kept.
 bool Riadatta(const QString& nomeBanca, cRisultato& r, QString& errore);

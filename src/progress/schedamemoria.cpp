@@ -43,12 +43,9 @@ QString Confronto(const ModAdattamento::cInUso& u) {
         .arg(Misurata(r.provaPredefiniti), Misurata(r.prova));
 }
 
+// The review has made any fit that was due already: the tab only reads what is kept.
 ModAdattamento::cInUso InUso() {
-    QList<cStoria::cRipasso> ripassi;
-    qsizetype righe = 0;
-    QString errore;
-    ModAdattamento::RipassiDellaStoria(ModGlobal::gNomeFile, ripassi, righe, errore);
-    return ModAdattamento::ParametriDellaBanca(ModGlobal::gNomeFile, righe);
+    return ModAdattamento::ParametriDellaBanca(ModGlobal::gNomeFile);
 }
 } // namespace
 
