@@ -7,6 +7,7 @@
 #include "common/cartella.h"
 #include "common/orologio.h"
 #include "compose/estrazione.h"
+#include "memory/adattamento.h"
 #include "state/impostazioni.h"
 #include "state/modglobal.h"
 
@@ -33,6 +34,10 @@ ModFsrs::cParametri Parametri() {
     ModFsrs::cParametri p = ModFsrs::cParametri::Predefiniti();
     p.ritenzione = Ritenzione();
     return p;
+}
+
+ModFsrs::cParametri ParametriInUso(const QList<cStoria::cRipasso>& ripassi) {
+    return ModAdattamento::ParametriDellaBanca(gNomeFile, ripassi.size()).parametri;
 }
 
 QDateTime FineGiorno(const QDate& giorno) {
@@ -206,7 +211,7 @@ cPiano PianoDellaBanca() {
     QList<cStoria::cRipasso> ripassi;
     QString errore;
     RipassiDellaBanca(ripassi, errore); // an unreadable store: no question counts as seen
-    return cPiano(*documento.Quesiti(), ripassi, Parametri());
+    return cPiano(*documento.Quesiti(), ripassi, ParametriInUso(ripassi));
 }
 } // namespace
 
@@ -248,7 +253,7 @@ void EstraiRipasso(const QDate& giorno, const QList<cStoria::cRipasso>& ripassi)
         gNumero = 0;
         ModFunzioni::EstraiQuesiti();
     }
-    const cPiano piano(*gQuesiti, ripassi, Parametri());
+    const cPiano piano(*gQuesiti, ripassi, ParametriInUso(ripassi));
     auto scelti = std::make_shared<cQuesiti>();
     for (const auto& d : piano.Dovuti(giorno))
         scelti->AddObject(d.quesito);

@@ -47,6 +47,9 @@ constexpr double RitenzionePredefinita = 0.9;
 double Ritenzione();
 // FSRS-6 defaults with the target retention of the settings.
 ModFsrs::cParametri Parametri();
+// What the review schedules the bank in use (gNomeFile) with, given its history: the parameters fitted
+// to the candidate where they predict better (ModAdattamento), otherwise the defaults.
+ModFsrs::cParametri ParametriInUso(const QList<cStoria::cRipasso>& ripassi);
 // The moment a day's predictions are made for: the midnight that ends it.
 QDateTime FineGiorno(const QDate& giorno);
 

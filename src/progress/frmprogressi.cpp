@@ -1,6 +1,9 @@
 #include "frmprogressi.h"
 #include "progress/grafici.h"
+#include "progress/schedamemoria.h"
+#include "progress/vistacalendario.h"
 
+#include "common/orologio.h"
 #include "common/salvataggio.h"
 #include "history/cstoria.h"
 #include "history/esportastoria.h"
@@ -87,6 +90,8 @@ void frmProgressi::Costruisci() {
         tabProgressi->addTab(SchedaArgomenti(), QStringLiteral("&Argomenti"));
         tabProgressi->addTab(SchedaTempi(), QStringLiteral("&Tempi"));
         tabProgressi->addTab(SchedaRipasso(), QStringLiteral("&Ripasso"));
+        tabProgressi->addTab(ModVistaCalendario::Scheda(cOrologio::Oggi()), QStringLiteral("Ca&lendario"));
+        tabProgressi->addTab(ModSchedaMemoria::Scheda(), QStringLiteral("&Memoria"));
         layout->addWidget(tabProgressi, 1);
     }
 

@@ -46,6 +46,7 @@ int Storia(const QStringList& argomenti);
 int Ripasso(const QStringList& argomenti);
 int Stampa(const QStringList& argomenti);
 int Importa(const QStringList& argomenti);
+int Memoria(const QStringList& argomenti);
 
 // The words and "--name value" options of a command line. Read() prints a clear line on
 // standard error and returns false for an unknown option or a missing value.

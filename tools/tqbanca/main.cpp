@@ -30,7 +30,9 @@ const char Uso[] =
     "         [--chiave auto|grassetto|segno|riga|prima|tabella] [--chiave-file FILE]\n"
     "         [--argomento TITOLO] SORGENTE BANCA   legge una banca pubblicata (file o URL)\n"
     "  stampa [--cartella DIR] --banca NOME [le opzioni di estrai] FILE.pdf   il test che estrai\n"
-    "                                estrae, da stampare, con la chiave delle risposte\n";
+    "                                estrae, da stampare, con la chiave delle risposte\n"
+    "  memoria [--cartella DIR] --banca NOME [--ottimizza]   i parametri della memoria in uso e come\n"
+    "                                prevedono le risposte (--ottimizza: li adatta alle risposte)\n";
 }
 
 namespace {
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
         esito = Importa(argomenti);
     else if (comando == QLatin1String("stampa"))
         esito = Stampa(argomenti);
+    else if (comando == QLatin1String("memoria"))
+        esito = Memoria(argomenti);
     else
         Errori() << "tqbanca: comando sconosciuto \"" << comando << "\"\n" << Uso;
     // An output that did not reach its file is a failure, not a silent success.

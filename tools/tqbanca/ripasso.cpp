@@ -22,8 +22,8 @@ QString Quattro(double v) {
 
 // Every question seen at least once, rebuilt from the answers: code, key, stability, difficulty,
 // last review, reviews, lapses, recall at the end of the day, when it falls due.
-void StampaStati(const ModRipasso::cPiano& piano, const cQuesiti& quesiti, const QDate& giorno) {
-    const ModFsrs::cParametri p = ModRipasso::Parametri();
+void StampaStati(const ModRipasso::cPiano& piano, const cQuesiti& quesiti, const QDate& giorno,
+                 const ModFsrs::cParametri& p) {
     for (const auto& q : quesiti) {
         const auto s = piano.Stato(*q);
         if (!s) continue;
@@ -91,8 +91,9 @@ int Ripasso(const QStringList& argomenti) {
         cDocumento documento;
         documento.LoadFromText(PercorsoProgramma(gNomeFile));
         if (senzaQuesiti(documento)) return 1;
-        const ModRipasso::cPiano piano(*documento.Quesiti(), ripassi, ModRipasso::Parametri());
-        StampaStati(piano, *documento.Quesiti(), giorno);
+        const ModFsrs::cParametri p = ModRipasso::ParametriInUso(ripassi);
+        const ModRipasso::cPiano piano(*documento.Quesiti(), ripassi, p);
+        StampaStati(piano, *documento.Quesiti(), giorno, p);
         return 0;
     }
 
@@ -113,7 +114,7 @@ int Ripasso(const QStringList& argomenti) {
         return 1;
     }
     if (senzaQuesiti(*gDocumento)) return 1;
-    const ModRipasso::cPiano piano(*gQuesiti, ripassi, ModRipasso::Parametri());
+    const ModRipasso::cPiano piano(*gQuesiti, ripassi, ModRipasso::ParametriInUso(ripassi));
     for (const auto& q : *gQuesiti) {
         const auto r = piano.Recupero(*q, giorno);
         Esito() << RigaEstratta(*q) << "\t" << (r ? Quattro(*r) : QString()) << "\n";
