@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
@@ -481,12 +482,22 @@ QList<cStoria::cRipasso> cStoria::Ripassi() const {
     if (!m_aperta) return v;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT chiave, argomento, esito, millisecondi, ora FROM risposta"
-                               " WHERE esito IN ('esatta', 'errata') ORDER BY id")))
+    // An exam's answer can be changed until the hand-in and every change is a row: only the last row of
+    // each of its questions is an answer (a last blank none at all).
+    QSet<qint64> ultimeDiEsame;
+    if (!q.exec(QStringLiteral("SELECT max(r.id) FROM risposta r JOIN test t ON t.id = r.test"
+                               " WHERE t.modo = 'esame' GROUP BY r.test, r.posizione")))
+        return v;
+    while (q.next())
+        ultimeDiEsame.insert(q.value(0).toLongLong());
+    if (!q.exec(QStringLiteral("SELECT r.chiave, r.argomento, r.esito, r.millisecondi, r.ora, r.id, t.modo = 'esame'"
+                               " FROM risposta r JOIN test t ON t.id = r.test"
+                               " WHERE r.esito IN ('esatta', 'errata') ORDER BY r.id")))
         return v;
     // One key text per question, shared by its answers.
     QHash<QString, QByteArray> chiavi;
     while (q.next()) {
+        if (q.value(6).toBool() && !ultimeDiEsame.contains(q.value(5).toLongLong())) continue;
         const auto ora = msDaTesto(q.value(4).toString());
         if (!ora) continue;
         cRipasso r;

@@ -88,7 +88,8 @@ public:
     QList<cQuesito> Quesiti(qint64 test) const;       // in test order
     QList<cRisposta> Risposte(qint64 test = 0) const; // a test's, or all (0), in time order
     // The right and wrong answers of every test, as lean as the memory model needs them, in the order
-    // they were recorded; answers without a readable time are left out.
+    // they were recorded; answers without a readable time are left out, and of an exam only the answer
+    // each question had at the end (not the ones changed before it).
     QList<cRipasso> Ripassi() const;
 
     // For the progress figures, what they need of each test instead of whole records.
