@@ -5,6 +5,7 @@
 #include "aiuti.h"
 #include "aiutiui.h"
 
+#include "app/frmstart.h"
 #include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
@@ -18,6 +19,13 @@
 #include "state/impostazioni.h"
 #include "state/modglobal.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
 #include <QtTest>
 #include <random>
 
@@ -407,6 +415,84 @@ private slots:
         QCOMPARE(ModImpostazioni::Leggi("EsameD_Data"), QString("2026-06-01"));
         ModDataEsame::Scrivi("D", QDate());
         QVERIFY(!ModImpostazioni::Chiavi().contains("EsameD_Data"));
+    }
+
+    // --- the start screen ---
+
+    // No date: nothing of the plan shows. A date chosen in the dialog is stored for the competition and
+    // brings the plan's line and the prediction's.
+    void schermataConLaData() {
+        preparaBanca();
+        QVERIFY(scriviTest(storiaProva()));
+        gNomeFileConcorso = "tq_d.bin";
+        gDescrizioneConcorso = "Diplomati";
+        QPointer<frmStart> f = frmStart::Mostra();
+        QTRY_VERIFY(f->findChild<QListWidget*>("lstArgomenti")->currentRow() >= 0);
+        auto* piano = f->findChild<QLabel*>("lbPiano");
+        auto* previsione = f->findChild<QLabel*>("lbPrevisione");
+        QVERIFY(piano->isHidden() && previsione->isHidden());
+
+        QStringList visti;
+        m_ambiente->registro.suDialogo = [&](QDialog& d) {
+            for (auto* l : d.findChildren<QLabel*>())
+                visti << l->text();
+            auto* ck = d.findChild<QCheckBox*>("ckDataEsame");
+            auto* data = d.findChild<QDateEdit*>("dtDataEsame");
+            visti << ck->text() << QString::number(data->isEnabled());
+            QTest::mouseClick(ck, Qt::LeftButton);
+            visti << QString::number(data->isEnabled());
+            data->setDate(QDate(2025, 1, 30));
+            QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        };
+        QTest::mouseClick(f->findChild<QPushButton*>("cmdDataEsame"), Qt::LeftButton);
+        m_ambiente->registro.suDialogo = nullptr;
+        QCOMPARE(visti, (QStringList{"Il giorno dell'esame di \"Diplomati\": il piano di studio e il punteggio "
+                                     "atteso guardano a quella data.",
+                                     "L'esame è il giorno:", "0", "1"}));
+        QCOMPARE(ModImpostazioni::Leggi("EsameD_Data"), QString("2025-01-30"));
+        QVERIFY(piano->isVisible() && previsione->isVisible());
+        QCOMPARE(piano->text(), QString("Esame tra 10 giorni - oggi: 4 nuovi, 5 da ripassare"));
+        const ModEsame::cQuadro q = ModEsame::Quadro(QDate(2025, 1, 20), QDate(2025, 1, 30));
+        QCOMPARE(previsione->text(),
+                 QString("All'esame, senza altro studio: %1 punti attesi su 19,0 (±%2), probabilità di superarlo %3")
+                     .arg(ModPrevisione::TestoPunti(q.esamePrevisto.atteso),
+                          ModPrevisione::TestoPunti(q.esamePrevisto.deviazione),
+                          ModPrevisione::TestoProbabilita(q.esamePrevisto.superamento)));
+
+        // "Piano di oggi", last of the orders, draws today's reviews, then today's new questions.
+        auto* ordine = f->findChild<QComboBox*>("cbOrdine");
+        QCOMPARE(ordine->itemText(5), QString("Ripasso del giorno"));
+        ordine->setFocus();
+        QTest::keyClick(ordine, Qt::Key_End);
+        QCOMPARE(ordine->currentText(), QString("Piano di oggi"));
+        QTest::mouseClick(f->findChild<QPushButton*>("cmdInizia"), Qt::LeftButton);
+        QTRY_VERIFY(f.isNull());
+        QCOMPARE(gOrdine, 6);
+        QCOMPARE(ModImpostazioni::Leggi("Ordine"), QString("6"));
+        const QList<qint32> codici = Codici(*gQuesiti);
+        QCOMPARE(codici.size(), 9);
+        QCOMPARE((QSet<qint32>(codici.begin(), codici.begin() + 5)), (QSet<qint32>{1, 2, 3, 4, 5}));
+    }
+
+    // Removing the date hides the lines again.
+    void schermataTogliLaData() {
+        preparaBanca();
+        ModDataEsame::Scrivi("D", QDate(2025, 2, 1));
+        gNomeFileConcorso = "tq_d.bin";
+        QPointer<frmStart> f = frmStart::Mostra();
+        QTRY_VERIFY(f->findChild<QLabel*>("lbPiano")->isVisible());
+        QCOMPARE(f->findChild<QLabel*>("lbPiano")->text(), QString("Esame tra 12 giorni - oggi: 4 nuovi, 0 da ripassare"));
+        m_ambiente->registro.suDialogo = [&](QDialog& d) {
+            QVERIFY(d.findChild<QCheckBox*>("ckDataEsame")->isChecked());
+            QCOMPARE(d.findChild<QDateEdit*>("dtDataEsame")->date(), QDate(2025, 2, 1));
+            QTest::mouseClick(d.findChild<QCheckBox*>("ckDataEsame"), Qt::LeftButton);
+            QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+        };
+        QTest::mouseClick(f->findChild<QPushButton*>("cmdDataEsame"), Qt::LeftButton);
+        m_ambiente->registro.suDialogo = nullptr;
+        QVERIFY(ModImpostazioni::Leggi("EsameD_Data").isNull());
+        QVERIFY(f->findChild<QLabel*>("lbPiano")->isHidden());
+        QVERIFY(f->findChild<QLabel*>("lbPrevisione")->isHidden());
     }
 
     // --- the bank tool ---
