@@ -3,8 +3,11 @@
 #include "bank/cargomento.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
+#include "common/orologio.h"
 #include "state/dataesame.h"
 #include "state/modglobal.h"
+
+#include <QFileInfo>
 
 using namespace ModGlobal;
 
@@ -57,6 +60,58 @@ cQuadro Quadro(const QDate& oggi, const QDate& esame) {
 
 cQuadro Quadro(const QDate& oggi) {
     return Quadro(oggi, ModDataEsame::Leggi(CodiceConcorso()));
+}
+
+QList<cSettimana> Andamento(const QDate& oggi, const QDate& esame, qint32 settimane) {
+    QList<cSettimana> v;
+    cDocumento banca;
+    banca.LoadFromText(PercorsoProgramma(gNomeFile));
+    QList<cStoria::cRipasso> ripassi;
+    QString errore;
+    if (!ModRipasso::RipassiDellaBanca(ripassi, errore) || banca.Quesiti()->Count() == 0) return v;
+    const ModPrevisione::cRegole regole = Regole(Leggi(Disponibili(banca), CodiceConcorso()));
+    const ModFsrs::cParametri p = ModRipasso::Parametri();
+    for (qint32 k = settimane - 1; k >= 0; --k) {
+        const QDate giorno = oggi.addDays(-7 * k);
+        const qint64 fine = ModRipasso::FineGiorno(giorno).toMSecsSinceEpoch();
+        QList<cStoria::cRipasso> finoAllora;
+        for (const auto& r : ripassi)
+            if (r.ora < fine) finoAllora << r;
+        const ModRipasso::cPiano piano(*banca.Quesiti(), finoAllora, p);
+        const QDate quando = esame.isValid() && esame >= giorno ? esame : giorno;
+        v << cSettimana{giorno, ModPrevisione::Prevedi(Probabilita(banca, piano, ModRipasso::FineGiorno(quando)), regole)};
+    }
+    return v;
+}
+
+QList<cConfronto> Confronti() {
+    QList<cConfronto> v;
+    const QString percorso = cStoria::PercorsoPer(gNomeFile);
+    if (!QFileInfo::exists(percorso)) return v;
+    const cStoria storia(percorso);
+    const QHash<qint64, cStoria::cPrevisto> previsti = storia.Previsti();
+    if (previsti.isEmpty()) return v;
+    for (const auto& t : storia.Riassunti()) {
+        const auto p = previsti.constFind(t.id);
+        if (p == previsti.cend() || !t.esame || !t.concluso || !t.punteggio) continue;
+        v << cConfronto{QDateTime::fromMSecsSinceEpoch(t.inizio), p.value(), *t.punteggio, t.superato.value_or(false)};
+    }
+    return v;
+}
+
+ModPrevisione::cPrevisione PrevistoOra(const cProfilo& p) {
+    cDocumento banca;
+    banca.LoadFromText(PercorsoProgramma(gNomeFile));
+    QList<cStoria::cRipasso> ripassi;
+    QString errore;
+    ModRipasso::RipassiDellaBanca(ripassi, errore); // an unreadable store: nothing remembered
+    const ModRipasso::cPiano piano(*banca.Quesiti(), ripassi, ModRipasso::Parametri());
+    return ModPrevisione::Prevedi(Probabilita(banca, piano, cOrologio::Adesso()), Regole(p));
+}
+
+bool RegistraPrevisto(qint64 test, const ModPrevisione::cPrevisione& p) {
+    cStoria storia(cStoria::PercorsoPer(gNomeFile));
+    return storia.RegistraPrevisto(test, {p.atteso, p.deviazione, p.superamento, p.massimo});
 }
 
 QString RigaPrevisione(const cQuadro& q) {

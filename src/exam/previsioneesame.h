@@ -36,6 +36,28 @@ cQuadro Quadro(const QDate& oggi, const QDate& esame);
 // The same with the exam date stored for the competition of the bank in use.
 cQuadro Quadro(const QDate& oggi);
 
+// The prediction for `giorno` (the exam date) as it stood at the end of each of the last `settimane`
+// weeks up to `oggi`, oldest first, from the answers given by then.
+struct cSettimana {
+    QDate giorno;
+    ModPrevisione::cPrevisione previsione;
+};
+QList<cSettimana> Andamento(const QDate& oggi, const QDate& esame, qint32 settimane);
+
+// The exam simulations of the bank in use that have a prediction, oldest first.
+struct cConfronto {
+    QDateTime inizio;
+    cStoria::cPrevisto previsto;
+    double ottenuto = 0;
+    bool superato = false;
+};
+QList<cConfronto> Confronti();
+
+// An exam of profile `p` on the bank in use, were it to begin now.
+ModPrevisione::cPrevisione PrevistoOra(const cProfilo& p);
+// Kept in the history of the bank in use beside exam `test`; false when it could not be written.
+bool RegistraPrevisto(qint64 test, const ModPrevisione::cPrevisione& p);
+
 // "Se l'esame fosse oggi: 18,4 punti su 30 (±3,1), superato con probabilità 35%"; on the exam date
 // when one is set.
 QString RigaPrevisione(const cQuadro& q);

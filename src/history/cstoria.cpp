@@ -540,6 +540,37 @@ QList<cStoria::cRiassunto> cStoria::Riassunti() const {
     return v;
 }
 
+// Its own table, made when first needed: stores of every version take it without a migration, and it
+// goes with its test.
+bool cStoria::RegistraPrevisto(qint64 test, const cPrevisto& p) {
+    if (!m_aperta || test <= 0) return false;
+    if (!Esegui(QStringLiteral("CREATE TABLE IF NOT EXISTS previsto (test INTEGER PRIMARY KEY REFERENCES test(id)"
+                               " ON DELETE CASCADE, atteso REAL NOT NULL, deviazione REAL NOT NULL,"
+                               " superamento REAL NOT NULL, massimo REAL NOT NULL)")))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.prepare(QStringLiteral("INSERT OR REPLACE INTO previsto (test, atteso, deviazione, superamento, massimo)"
+                             " VALUES (?, ?, ?, ?, ?)"));
+    for (const QVariant& v : {QVariant(test), QVariant(p.atteso), QVariant(p.deviazione), QVariant(p.superamento),
+                              QVariant(p.massimo)})
+        q.addBindValue(v);
+    if (q.exec()) return true;
+    Fallito(QStringLiteral("archivio dei test"), q.lastError().text());
+    return false;
+}
+
+QHash<qint64, cStoria::cPrevisto> cStoria::Previsti() const {
+    QHash<qint64, cPrevisto> v;
+    if (!m_aperta) return v;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT test, atteso, deviazione, superamento, massimo FROM previsto"))) return v;
+    while (q.next())
+        v.insert(q.value(0).toLongLong(), {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
+                                           q.value(4).toDouble()});
+    return v;
+}
+
 QPair<qint64, qint64> cStoria::IdRisposte() const {
     if (!m_aperta) return {0, 0};
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));

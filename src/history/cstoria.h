@@ -115,6 +115,13 @@ public:
     QList<cTempo> Tempi(qint64 primo = 0, qint64 ultimo = std::numeric_limits<qint64>::max()) const;
     QPair<qint64, qint64> IdRisposte() const; // the lowest and highest answer id; 0 and 0 for none
 
+    // The score foreseen for an exam just before it began, to set beside the one obtained.
+    struct cPrevisto {
+        double atteso = 0, deviazione = 0, superamento = 0, massimo = 0;
+    };
+    bool RegistraPrevisto(qint64 test, const cPrevisto& p);
+    QHash<qint64, cPrevisto> Previsti() const; // by test; none in a store that never held one
+
 private:
     bool Esegui(const QString& sql);
     QString inCorso() const { return m_conVersione2 ? QStringLiteral("in_corso") : QStringLiteral("0"); }

@@ -1,5 +1,6 @@
 #include "frmprogressi.h"
 #include "progress/grafici.h"
+#include "progress/schedaesame.h"
 
 #include "common/salvataggio.h"
 #include "history/cstoria.h"
@@ -87,6 +88,7 @@ void frmProgressi::Costruisci() {
         tabProgressi->addTab(SchedaArgomenti(), QStringLiteral("&Argomenti"));
         tabProgressi->addTab(SchedaTempi(), QStringLiteral("&Tempi"));
         tabProgressi->addTab(SchedaRipasso(), QStringLiteral("&Ripasso"));
+        tabProgressi->addTab(ModSchedaEsame::Crea(), QStringLiteral("&Esame"));
         layout->addWidget(tabProgressi, 1);
     }
 
