@@ -12,7 +12,9 @@
 #include "common/orologio.h"
 #include "exam/esame.h"
 #include "exam/previsioneesame.h"
+#include "exam/frmesame.h"
 #include "history/cstoria.h"
+#include "progress/frmprogressi.h"
 #include "memory/pianoesame.h"
 #include "memory/previsione.h"
 #include "state/dataesame.h"
@@ -26,6 +28,8 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 #include <random>
 
@@ -493,6 +497,112 @@ private slots:
         QVERIFY(ModImpostazioni::Leggi("EsameD_Data").isNull());
         QVERIFY(f->findChild<QLabel*>("lbPiano")->isHidden());
         QVERIFY(f->findChild<QLabel*>("lbPrevisione")->isHidden());
+    }
+
+    // --- the progress window ---
+
+    // The "Esame" tab says in words what to expect on the exam date and where the points go, and how
+    // the prediction moved week by week.
+    void schedaEsame() {
+        preparaBanca();
+        QVERIFY(scriviTest(storiaProva()));
+        ModDataEsame::Scrivi("D", QDate(2025, 1, 30));
+        const ModEsame::cQuadro q = ModEsame::Quadro(QDate(2025, 1, 20));
+        QVERIFY(q.ConEsame());
+        frmProgressi f;
+        auto* schede = f.findChild<QTabWidget*>("tabProgressi");
+        QCOMPARE(schede->tabText(schede->count() - 1), QString("&Esame"));
+        QCOMPARE(f.findChild<QLabel*>("lbEsame")->text(),
+                 QString("Esame del 30/01/2025, tra 10 giorni: 19 quesiti, si supera con 13,3 punti su 19,0. Il "
+                         "punteggio atteso è la media di tanti esami estratti come quello vero, con quello che "
+                         "ricordi di ogni quesito; lo scarto dice di quanto un singolo esame se ne allontana di "
+                         "solito (due volte su tre ne resta entro)."));
+        auto* previsione = f.findChild<QTableWidget*>("twEsamePrevisione");
+        QCOMPARE(previsione->rowCount(), 2);
+        QCOMPARE(previsione->item(0, 0)->text(), QString("Se l'esame fosse oggi"));
+        QCOMPARE(previsione->item(1, 0)->text(), QString("All'esame, senza altro studio"));
+        QCOMPARE(previsione->item(1, 1)->text(), ModPrevisione::TestoPunti(q.esamePrevisto.atteso) + " su 19,0");
+        QCOMPARE(previsione->item(1, 3)->text(), ModPrevisione::TestoProbabilita(q.esamePrevisto.superamento));
+        QCOMPARE(f.findChild<QLabel*>("lbEsameRegola")->text(),
+                 QString("Rispondi quando la probabilità di rispondere giusto supera il 20%, altrimenti lascia in "
+                         "bianco. Tirare a indovinare tra 5 risposte non fa guadagnare né perdere nulla in media."));
+        // Topic 1 holds questions 1-5 remembered; topic 2 none: it loses all its ten points.
+        auto* argomenti = f.findChild<QTableWidget*>("twEsameArgomenti");
+        QCOMPARE(argomenti->rowCount(), 2);
+        QCOMPARE(argomenti->item(0, 0)->text(), QString("Secondo"));
+        QCOMPARE(argomenti->item(0, 3)->text(), QString("10,0"));
+        QCOMPARE(argomenti->item(1, 0)->text(), QString("Primo"));
+        // Eight weeks back the history was empty: nothing to expect.
+        auto* andamento = f.findChild<QTableWidget*>("twEsameAndamento");
+        QCOMPARE(andamento->rowCount(), 8);
+        QCOMPARE(andamento->item(0, 0)->text(), QString("02/12/2024"));
+        QCOMPARE(andamento->item(0, 1)->text(), QString("0,0"));
+        QCOMPARE(andamento->item(7, 0)->text(), QString("20/01/2025"));
+        QCOMPARE(andamento->item(7, 1)->text(), ModPrevisione::TestoPunti(q.esamePrevisto.atteso));
+        QVERIFY(!f.findChild<QTableWidget*>("twEsameConfronto"));
+
+        ModDataEsame::Scrivi("D", QDate());
+        frmProgressi g;
+        QCOMPARE(g.findChild<QLabel*>("lbEsameSenzaData")->text(),
+                 QString("Nessuna data d'esame in arrivo. Scegli il giorno dell'esame con \"Data dell'esame...\" "
+                         "nella finestra iniziale: qui vedrai il punteggio da attendersi quel giorno e quanto è "
+                         "probabile superarlo."));
+        QVERIFY(!g.findChild<QTableWidget*>("twEsamePrevisione"));
+    }
+
+    // An exam simulation keeps the prediction made just before it; the tab shows it beside the result.
+    void previstoEOttenuto() {
+        preparaBanca();
+        QVERIFY(scriviTest(storiaProva()));
+        gNomeFileConcorso = "tq_d.bin";
+        const ModEsame::cProfilo profilo =
+            ModEsame::Leggi(ModEsame::Disponibili([] {
+                                cDocumento d;
+                                d.LoadFromText(PercorsoProgramma("tq_d.bin"));
+                                return d;
+                            }()),
+                            "D");
+        const ModPrevisione::cPrevisione atteso = ModEsame::PrevistoOra(profilo);
+        QPointer<frmStart> s = frmStart::Mostra();
+        QTest::qWait(0);
+        QStringList finestre;
+        m_ambiente->registro.suDialogo = [&](QDialog& d) {
+            finestre << d.objectName();
+            if (d.objectName() == "frmProfiloEsame") {
+                QTest::mouseClick(d.findChild<QPushButton*>("cmdInizia"), Qt::LeftButton);
+            } else if (d.objectName() == "frmEsame") {
+                // Question 1 right, the rest blank.
+                const auto& esame = static_cast<frmEsame&>(d).Esame();
+                QTest::keyClick(&d, Qt::Key(Qt::Key_A + esame.Quesiti().Item(1)->RispostaCorretta - 1));
+                m_ambiente->registro.risposte << ModFinestre::Risposta::Si;
+                QTest::mouseClick(d.findChild<QPushButton*>("cmdConsegna"), Qt::LeftButton);
+            }
+        };
+        QTest::mouseClick(s->findChild<QPushButton*>("cmdEsame"), Qt::LeftButton);
+        m_ambiente->registro.suDialogo = nullptr;
+        QCOMPARE(finestre, (QStringList{"frmProfiloEsame", "frmEsame", "frmRisultatoEsame"}));
+
+        const cStoria storia(cStoria::PercorsoPer(gNomeFile));
+        const auto previsti = storia.Previsti();
+        QCOMPARE(previsti.size(), 1);
+        const qint64 id = storia.Test().first().id;
+        QCOMPARE(previsti.value(id).atteso, atteso.atteso);
+        QCOMPARE(previsti.value(id).superamento, atteso.superamento);
+        QCOMPARE(previsti.value(id).massimo, 19.0);
+
+        frmProgressi f;
+        auto* confronto = f.findChild<QTableWidget*>("twEsameConfronto");
+        QVERIFY(confronto);
+        QCOMPARE(confronto->rowCount(), 1);
+        QCOMPARE((QStringList{confronto->item(0, 0)->text(), confronto->item(0, 1)->text(),
+                              confronto->item(0, 2)->text(), confronto->item(0, 3)->text()}),
+                 (QStringList{"20/01/2025 12:00",
+                              ModPrevisione::TestoPunti(atteso.atteso) + " ±" +
+                                  ModPrevisione::TestoPunti(atteso.deviazione),
+                              "1,0", "no"}));
+        // The store goes on with its test: deleting the exam deletes its prediction.
+        cStoria(cStoria::PercorsoPer(gNomeFile)).Elimina(id);
+        QVERIFY(cStoria(cStoria::PercorsoPer(gNomeFile)).Previsti().isEmpty());
     }
 
     // --- the bank tool ---

@@ -446,11 +446,11 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto* schede = f.findChild<QTabWidget*>("tabProgressi");
-        QCOMPARE(schede->count(), 4);
+        QCOMPARE(schede->count(), 5);
         QStringList titoli;
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 5; ++i)
             titoli << schede->tabText(i);
-        QCOMPARE(titoli, (QStringList{"&Punteggio", "&Argomenti", "&Tempi", "&Ripasso"}));
+        QCOMPARE(titoli, (QStringList{"&Punteggio", "&Argomenti", "&Tempi", "&Ripasso", "&Esame"}));
         for (const char* nome : {"grPunteggio", "grArgomenti", "grTempiArgomenti", "grTempiTest"}) {
             auto* v = f.findChild<QChartView*>(nome);
             QVERIFY2(v, nome);
