@@ -478,6 +478,30 @@ private slots:
         QCOMPARE((QSet<qint32>(codici.begin(), codici.begin() + 5)), (QSet<qint32>{1, 2, 3, 4, 5}));
     }
 
+    // The exam profile sets the date too, for the same competition.
+    void dataDalProfilo() {
+        preparaBanca();
+        gNomeFileConcorso = "tq_d.bin";
+        QPointer<frmStart> s = frmStart::Mostra();
+        QTest::qWait(0);
+        QStringList finestre;
+        m_ambiente->registro.suDialogo = [&](QDialog& d) {
+            finestre << d.objectName();
+            if (d.objectName() == "frmProfiloEsame") {
+                QTest::mouseClick(d.findChild<QPushButton*>("cmdDataEsame"), Qt::LeftButton);
+                QTest::mouseClick(d.findChild<QPushButton*>("cmdAnnulla"), Qt::LeftButton);
+            } else if (d.objectName() == "frmDataEsame") {
+                QTest::mouseClick(d.findChild<QCheckBox*>("ckDataEsame"), Qt::LeftButton);
+                d.findChild<QDateEdit*>("dtDataEsame")->setDate(QDate(2025, 3, 3));
+                QTest::mouseClick(d.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
+            }
+        };
+        QTest::mouseClick(s->findChild<QPushButton*>("cmdEsame"), Qt::LeftButton);
+        m_ambiente->registro.suDialogo = nullptr;
+        QCOMPARE(finestre, (QStringList{"frmProfiloEsame", "frmDataEsame"}));
+        QCOMPARE(ModDataEsame::Leggi("D"), QDate(2025, 3, 3));
+    }
+
     // Removing the date hides the lines again.
     void schermataTogliLaData() {
         preparaBanca();

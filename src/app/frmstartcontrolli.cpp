@@ -240,7 +240,9 @@ void frmStart::CreaControlli() {
     connect(cmdEsame, &QPushButton::clicked, this, [this] {
         LeggiArgomento();
         gRecordErrors = ckRecordBad->isChecked(); // the exam records its answers as a test would
-        Dopo(ModEsame::Simulazione(this));
+        const std::optional<qint64> ripeti = ModEsame::Simulazione(this);
+        AggiornaEsame(); // the date may have been set in the profile, and an exam adds to memory
+        Dopo(ripeti);
     });
     connect(cmdProgressi, &QPushButton::clicked, this, &frmStart::Progressi);
     connect(cmdStampa, &QPushButton::clicked, this, &frmStart::Stampa);
