@@ -11,12 +11,12 @@
 #include "common/cartella.h"
 #include "common/orologio.h"
 #include "exam/esame.h"
-#include "exam/previsioneesame.h"
 #include "exam/frmesame.h"
+#include "exam/previsioneesame.h"
 #include "history/cstoria.h"
-#include "progress/frmprogressi.h"
 #include "memory/pianoesame.h"
 #include "memory/previsione.h"
+#include "progress/frmprogressi.h"
 #include "state/dataesame.h"
 #include "state/impostazioni.h"
 #include "state/modglobal.h"
@@ -48,8 +48,9 @@ QByteArray bancaProva() {
         r << QStringLiteral("QI:%1,%2,%3,%4").arg(n).arg(n <= 10 ? 1 : 2).arg(n == 10 ? 9 : 1).arg(corretta)
           << QStringLiteral("QD:Domanda %1?").arg(n);
         for (int k = 1; k <= 5; ++k)
-            r << QStringLiteral("R%1:").arg(k) +
-                     (k == corretta ? QStringLiteral("giusta %1").arg(n) : QStringLiteral("errata %1 %2").arg(n).arg(k));
+            r << QStringLiteral("R%1:").arg(k) + (k == corretta
+                                                      ? QStringLiteral("giusta %1").arg(n)
+                                                      : QStringLiteral("errata %1 %2").arg(n).arg(k));
     }
     return Banca(r);
 }
@@ -176,7 +177,8 @@ private slots:
         QTest::addColumn<double>("deviazione");
         QTest::addColumn<double>("superamento");
         // 30 questions, 2 topics of 50, pass mark 21, five answers.
-        QTest::newRow("tutto ricordato") << 0.99 << -0.25 << 29.7 << std::sqrt(30 * 0.992 * 0.008) * 1.25 << 1.0;
+        QTest::newRow("tutto ricordato")
+            << 0.99 << -0.25 << 29.7 << std::sqrt(30 * 0.992 * 0.008) * 1.25 << 1.0;
         QTest::newRow("niente, errore -0,25") << -1.0 << -0.25 << 0.0 << 0.0 << 0.0;
         QTest::newRow("niente, errore -1") << -1.0 << -1.0 << 0.0 << 0.0 << 0.0;
         QTest::newRow("niente, errore senza costo") << -1.0 << 0.0 << 6.0 << std::sqrt(30 * 0.16) << 0.0;
@@ -249,14 +251,16 @@ private slots:
         QTest::addColumn<double>("nonData");
         QTest::addColumn<int>("risposte");
         QTest::addColumn<QString>("testo");
-        QTest::newRow("+1/-0,25/0, 5") << -0.25 << 0.0 << 5
-                                       << "Rispondi quando la probabilità di rispondere giusto supera il 20%, "
-                                          "altrimenti lascia in bianco. Tirare a indovinare tra 5 risposte non fa "
-                                          "guadagnare né perdere nulla in media.";
-        QTest::newRow("+1/-0,25/0, 4") << -0.25 << 0.0 << 4
-                                       << "Rispondi quando la probabilità di rispondere giusto supera il 20%, "
-                                          "altrimenti lascia in bianco. Tirare a indovinare tra 4 risposte "
-                                          "conviene: in media fa guadagnare 0,0625 punti a quesito.";
+        QTest::newRow("+1/-0,25/0, 5")
+            << -0.25 << 0.0 << 5
+            << "Rispondi quando la probabilità di rispondere giusto supera il 20%, "
+               "altrimenti lascia in bianco. Tirare a indovinare tra 5 risposte non fa "
+               "guadagnare né perdere nulla in media.";
+        QTest::newRow("+1/-0,25/0, 4")
+            << -0.25 << 0.0 << 4
+            << "Rispondi quando la probabilità di rispondere giusto supera il 20%, "
+               "altrimenti lascia in bianco. Tirare a indovinare tra 4 risposte "
+               "conviene: in media fa guadagnare 0,0625 punti a quesito.";
         QTest::newRow("+1/-1/0, 4") << -1.0 << 0.0 << 4
                                     << "Rispondi quando la probabilità di rispondere giusto supera il 50%, "
                                        "altrimenti lascia in bianco. Tirare a indovinare tra 4 risposte non "
@@ -450,18 +454,21 @@ private slots:
         };
         QTest::mouseClick(f->findChild<QPushButton*>("cmdDataEsame"), Qt::LeftButton);
         m_ambiente->registro.suDialogo = nullptr;
-        QCOMPARE(visti, (QStringList{"Il giorno dell'esame di \"Diplomati\": il piano di studio e il punteggio "
-                                     "atteso guardano a quella data.",
-                                     "L'esame è il giorno:", "0", "1"}));
+        QCOMPARE(visti,
+                 (QStringList{"Il giorno dell'esame di \"Diplomati\": il piano di studio e il punteggio "
+                              "atteso guardano a quella data.",
+                              "L'esame è il giorno:", "0", "1"}));
         QCOMPARE(ModImpostazioni::Leggi("EsameD_Data"), QString("2025-01-30"));
         QVERIFY(piano->isVisible() && previsione->isVisible());
         QCOMPARE(piano->text(), QString("Esame tra 10 giorni - oggi: 4 nuovi, 5 da ripassare"));
         const ModEsame::cQuadro q = ModEsame::Quadro(QDate(2025, 1, 20), QDate(2025, 1, 30));
-        QCOMPARE(previsione->text(),
-                 QString("All'esame, senza altro studio: %1 punti attesi su 19,0 (±%2), probabilità di superarlo %3")
-                     .arg(ModPrevisione::TestoPunti(q.esamePrevisto.atteso),
-                          ModPrevisione::TestoPunti(q.esamePrevisto.deviazione),
-                          ModPrevisione::TestoProbabilita(q.esamePrevisto.superamento)));
+        QCOMPARE(
+            previsione->text(),
+            QString(
+                "All'esame, senza altro studio: %1 punti attesi su 19,0 (±%2), probabilità di superarlo %3")
+                .arg(ModPrevisione::TestoPunti(q.esamePrevisto.atteso),
+                     ModPrevisione::TestoPunti(q.esamePrevisto.deviazione),
+                     ModPrevisione::TestoProbabilita(q.esamePrevisto.superamento)));
 
         // "Piano di oggi", last of the orders, draws today's reviews, then today's new questions.
         auto* ordine = f->findChild<QComboBox*>("cbOrdine");
@@ -509,7 +516,8 @@ private slots:
         gNomeFileConcorso = "tq_d.bin";
         QPointer<frmStart> f = frmStart::Mostra();
         QTRY_VERIFY(f->findChild<QLabel*>("lbPiano")->isVisible());
-        QCOMPARE(f->findChild<QLabel*>("lbPiano")->text(), QString("Esame tra 12 giorni - oggi: 4 nuovi, 0 da ripassare"));
+        QCOMPARE(f->findChild<QLabel*>("lbPiano")->text(),
+                 QString("Esame tra 12 giorni - oggi: 4 nuovi, 0 da ripassare"));
         m_ambiente->registro.suDialogo = [&](QDialog& d) {
             QVERIFY(d.findChild<QCheckBox*>("ckDataEsame")->isChecked());
             QCOMPARE(d.findChild<QDateEdit*>("dtDataEsame")->date(), QDate(2025, 2, 1));
@@ -536,20 +544,25 @@ private slots:
         frmProgressi f;
         auto* schede = f.findChild<QTabWidget*>("tabProgressi");
         QCOMPARE(schede->tabText(schede->count() - 1), QString("&Esame"));
-        QCOMPARE(f.findChild<QLabel*>("lbEsame")->text(),
-                 QString("Esame del 30/01/2025, tra 10 giorni: 19 quesiti, si supera con 13,3 punti su 19,0. Il "
-                         "punteggio atteso è la media di tanti esami estratti come quello vero, con quello che "
-                         "ricordi di ogni quesito; lo scarto dice di quanto un singolo esame se ne allontana di "
-                         "solito (due volte su tre ne resta entro)."));
+        QCOMPARE(
+            f.findChild<QLabel*>("lbEsame")->text(),
+            QString("Esame del 30/01/2025, tra 10 giorni: 19 quesiti, si supera con 13,3 punti su 19,0. Il "
+                    "punteggio atteso è la media di tanti esami estratti come quello vero, con quello che "
+                    "ricordi di ogni quesito; lo scarto dice di quanto un singolo esame se ne allontana di "
+                    "solito (due volte su tre ne resta entro)."));
         auto* previsione = f.findChild<QTableWidget*>("twEsamePrevisione");
         QCOMPARE(previsione->rowCount(), 2);
         QCOMPARE(previsione->item(0, 0)->text(), QString("Se l'esame fosse oggi"));
         QCOMPARE(previsione->item(1, 0)->text(), QString("All'esame, senza altro studio"));
-        QCOMPARE(previsione->item(1, 1)->text(), ModPrevisione::TestoPunti(q.esamePrevisto.atteso) + " su 19,0");
-        QCOMPARE(previsione->item(1, 3)->text(), ModPrevisione::TestoProbabilita(q.esamePrevisto.superamento));
-        QCOMPARE(f.findChild<QLabel*>("lbEsameRegola")->text(),
-                 QString("Rispondi quando la probabilità di rispondere giusto supera il 20%, altrimenti lascia in "
-                         "bianco. Tirare a indovinare tra 5 risposte non fa guadagnare né perdere nulla in media."));
+        QCOMPARE(previsione->item(1, 1)->text(),
+                 ModPrevisione::TestoPunti(q.esamePrevisto.atteso) + " su 19,0");
+        QCOMPARE(previsione->item(1, 3)->text(),
+                 ModPrevisione::TestoProbabilita(q.esamePrevisto.superamento));
+        QCOMPARE(
+            f.findChild<QLabel*>("lbEsameRegola")->text(),
+            QString(
+                "Rispondi quando la probabilità di rispondere giusto supera il 20%, altrimenti lascia in "
+                "bianco. Tirare a indovinare tra 5 risposte non fa guadagnare né perdere nulla in media."));
         // Topic 1 holds questions 1-5 remembered; topic 2 none: it loses all its ten points.
         auto* argomenti = f.findChild<QTableWidget*>("twEsameArgomenti");
         QCOMPARE(argomenti->rowCount(), 2);
@@ -567,10 +580,11 @@ private slots:
 
         ModDataEsame::Scrivi("D", QDate());
         frmProgressi g;
-        QCOMPARE(g.findChild<QLabel*>("lbEsameSenzaData")->text(),
-                 QString("Nessuna data d'esame in arrivo. Scegli il giorno dell'esame con \"Data dell'esame...\" "
-                         "nella finestra iniziale: qui vedrai il punteggio da attendersi quel giorno e quanto è "
-                         "probabile superarlo."));
+        QCOMPARE(
+            g.findChild<QLabel*>("lbEsameSenzaData")->text(),
+            QString("Nessuna data d'esame in arrivo. Scegli il giorno dell'esame con \"Data dell'esame...\" "
+                    "nella finestra iniziale: qui vedrai il punteggio da attendersi quel giorno e quanto è "
+                    "probabile superarlo."));
         QVERIFY(!g.findChild<QTableWidget*>("twEsamePrevisione"));
     }
 
@@ -579,13 +593,12 @@ private slots:
         preparaBanca();
         QVERIFY(scriviTest(storiaProva()));
         gNomeFileConcorso = "tq_d.bin";
-        const ModEsame::cProfilo profilo =
-            ModEsame::Leggi(ModEsame::Disponibili([] {
-                                cDocumento d;
-                                d.LoadFromText(PercorsoProgramma("tq_d.bin"));
-                                return d;
-                            }()),
-                            "D");
+        const ModEsame::cProfilo profilo = ModEsame::Leggi(ModEsame::Disponibili([] {
+                                                               cDocumento d;
+                                                               d.LoadFromText(PercorsoProgramma("tq_d.bin"));
+                                                               return d;
+                                                           }()),
+                                                           "D");
         const ModPrevisione::cPrevisione atteso = ModEsame::PrevistoOra(profilo);
         QPointer<frmStart> s = frmStart::Mostra();
         QTest::qWait(0);
@@ -669,16 +682,19 @@ private slots:
         QTest::newRow("data all'italiana") << QStringList{"--data", "20/01/2025"}
                                            << "tqbanca: --data vuole una data nella forma AAAA-MM-GG, non "
                                               "\"20/01/2025\"\n";
-        QTest::newRow("banca con percorso") << QStringList{"--banca", "../tq_d.bin"}
-                                            << "tqbanca: --banca vuole il nome di un file della cartella, senza "
-                                               "percorso: \"../tq_d.bin\"\n";
+        QTest::newRow("banca con percorso")
+            << QStringList{"--banca", "../tq_d.bin"}
+            << "tqbanca: --banca vuole il nome di un file della cartella, senza "
+               "percorso: \"../tq_d.bin\"\n";
     }
     void tqbancaPianoRifiuta() {
         QFETCH(QStringList, argomenti);
         QFETCH(QString, messaggio);
         preparaBanca();
         QStringList a{"piano", "--cartella", PercorsoProgramma(".")};
-        if (!argomenti.contains("--banca")) a << "--banca" << "tq_d.bin";
+        if (!argomenti.contains("--banca"))
+            a << "--banca"
+              << "tq_d.bin";
         const cEseguito e = tqbanca(a + argomenti);
         QCOMPARE(e.codice, 1);
         QCOMPARE(e.errori, messaggio);

@@ -66,7 +66,7 @@ private:
     void Progressi();
     void Stampa();
     void AggiornaRipasso();
-    void AggiornaEsame(); // the plan and the score to expect, when the competition has an exam date
+    void AggiornaEsame();      // the plan and the score to expect, when the competition has an exam date
     void RiprendiAutomatico(); // a test the program died in, offered back
 
     bool PrimaVolta = true;

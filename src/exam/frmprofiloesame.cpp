@@ -166,8 +166,9 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
                              QStringLiteral("Il profilo predefinito del concorso (Alt+P)"));
     cmdInizia = Pulsante(this, "cmdInizia", QStringLiteral("&Inizia l'esame"), QStringLiteral("Invio"));
     cmdAnnulla = Pulsante(this, "cmdAnnulla", QStringLiteral("Annulla"), QStringLiteral("Esc"));
-    auto* cmdDataEsame = Pulsante(this, "cmdDataEsame", QStringLiteral("Data dell'esame..."),
-                                  QStringLiteral("Il giorno dell'esame, per il piano di studio e il punteggio atteso"));
+    auto* cmdDataEsame =
+        Pulsante(this, "cmdDataEsame", QStringLiteral("Data dell'esame..."),
+                 QStringLiteral("Il giorno dell'esame, per il piano di studio e il punteggio atteso"));
     cmdDataEsame->setAutoDefault(false);
     connect(cmdDataEsame, &QPushButton::clicked, this, [this] { ModEsame::ScegliData(this); });
     pulsanti->addWidget(cmdRipristina);

@@ -23,12 +23,14 @@ ModPrevisione::cRegole Regole(const cProfilo& p) {
     return r;
 }
 
-QList<QList<double>> Probabilita(const cDocumento& banca, const ModRipasso::cPiano& piano, const QDateTime& quando) {
+QList<QList<double>> Probabilita(const cDocumento& banca, const ModRipasso::cPiano& piano,
+                                 const QDateTime& quando) {
     QList<QList<double>> v(banca.Argomenti()->Count());
     for (const auto& q : *banca.Quesiti()) {
         const qint32 a = q->Argomento() ? q->Argomento()->Codice : 0;
         if (a < 1 || a > v.size() || !Valido(*q, banca.NumRisposte())) continue;
-        v[a - 1] << ModPrevisione::ProbabilitaEsatta(piano.RecuperoAlle(*q, quando).value_or(-1), banca.NumRisposte());
+        v[a - 1] << ModPrevisione::ProbabilitaEsatta(piano.RecuperoAlle(*q, quando).value_or(-1),
+                                                     banca.NumRisposte());
     }
     return v;
 }
@@ -49,7 +51,8 @@ cQuadro Quadro(const QDate& oggi, const QDate& esame) {
     ModRipasso::RipassiDellaBanca(ripassi, errore); // an unreadable store: nothing remembered
     const ModFsrs::cParametri p = ModRipasso::Parametri();
     const ModRipasso::cPiano piano(*banca.Quesiti(), ripassi, p);
-    q.oggiPrevisto = ModPrevisione::Prevedi(Probabilita(banca, piano, ModRipasso::FineGiorno(oggi)), q.regole);
+    q.oggiPrevisto =
+        ModPrevisione::Prevedi(Probabilita(banca, piano, ModRipasso::FineGiorno(oggi)), q.regole);
     if (q.ConEsame()) {
         q.esamePrevisto =
             ModPrevisione::Prevedi(Probabilita(banca, piano, ModRipasso::FineGiorno(esame)), q.regole);
@@ -79,7 +82,8 @@ QList<cSettimana> Andamento(const QDate& oggi, const QDate& esame, qint32 settim
             if (r.ora < fine) finoAllora << r;
         const ModRipasso::cPiano piano(*banca.Quesiti(), finoAllora, p);
         const QDate quando = esame.isValid() && esame >= giorno ? esame : giorno;
-        v << cSettimana{giorno, ModPrevisione::Prevedi(Probabilita(banca, piano, ModRipasso::FineGiorno(quando)), regole)};
+        v << cSettimana{giorno, ModPrevisione::Prevedi(
+                                    Probabilita(banca, piano, ModRipasso::FineGiorno(quando)), regole)};
     }
     return v;
 }
@@ -94,7 +98,8 @@ QList<cConfronto> Confronti() {
     for (const auto& t : storia.Riassunti()) {
         const auto p = previsti.constFind(t.id);
         if (p == previsti.cend() || !t.esame || !t.concluso || !t.punteggio) continue;
-        v << cConfronto{QDateTime::fromMSecsSinceEpoch(t.inizio), p.value(), *t.punteggio, t.superato.value_or(false)};
+        v << cConfronto{QDateTime::fromMSecsSinceEpoch(t.inizio), p.value(), *t.punteggio,
+                        t.superato.value_or(false)};
     }
     return v;
 }
@@ -117,7 +122,8 @@ bool RegistraPrevisto(qint64 test, const ModPrevisione::cPrevisione& p) {
 QString RigaPrevisione(const cQuadro& q) {
     if (!q.ConEsame()) return {};
     const ModPrevisione::cPrevisione& p = q.esamePrevisto;
-    return QStringLiteral("All'esame, senza altro studio: %1 punti attesi su %2 (±%3), probabilità di superarlo %4")
+    return QStringLiteral(
+               "All'esame, senza altro studio: %1 punti attesi su %2 (±%3), probabilità di superarlo %4")
         .arg(ModPrevisione::TestoPunti(p.atteso), ModPrevisione::TestoPunti(p.massimo),
              ModPrevisione::TestoPunti(p.deviazione), ModPrevisione::TestoProbabilita(p.superamento));
 }

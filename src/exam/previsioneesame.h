@@ -17,7 +17,8 @@ namespace ModEsame {
 ModPrevisione::cRegole Regole(const cProfilo& p);
 // Per topic (topic 1 first), the probability of a right answer of each valid question, its recall at
 // `quando` under `piano` (chance for a question never answered).
-QList<QList<double>> Probabilita(const cDocumento& banca, const ModRipasso::cPiano& piano, const QDateTime& quando);
+QList<QList<double>> Probabilita(const cDocumento& banca, const ModRipasso::cPiano& piano,
+                                 const QDateTime& quando);
 
 struct cQuadro {
     QString codice;

@@ -5,9 +5,9 @@
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSet>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
@@ -490,9 +490,10 @@ QList<cStoria::cRipasso> cStoria::Ripassi() const {
         return v;
     while (q.next())
         ultimeDiEsame.insert(q.value(0).toLongLong());
-    if (!q.exec(QStringLiteral("SELECT r.chiave, r.argomento, r.esito, r.millisecondi, r.ora, r.id, t.modo = 'esame'"
-                               " FROM risposta r JOIN test t ON t.id = r.test"
-                               " WHERE r.esito IN ('esatta', 'errata') ORDER BY r.id")))
+    if (!q.exec(QStringLiteral(
+            "SELECT r.chiave, r.argomento, r.esito, r.millisecondi, r.ora, r.id, t.modo = 'esame'"
+            " FROM risposta r JOIN test t ON t.id = r.test"
+            " WHERE r.esito IN ('esatta', 'errata') ORDER BY r.id")))
         return v;
     // One key text per question, shared by its answers.
     QHash<QString, QByteArray> chiavi;
@@ -544,15 +545,17 @@ QList<cStoria::cRiassunto> cStoria::Riassunti() const {
 // goes with its test.
 bool cStoria::RegistraPrevisto(qint64 test, const cPrevisto& p) {
     if (!m_aperta || test <= 0) return false;
-    if (!Esegui(QStringLiteral("CREATE TABLE IF NOT EXISTS previsto (test INTEGER PRIMARY KEY REFERENCES test(id)"
-                               " ON DELETE CASCADE, atteso REAL NOT NULL, deviazione REAL NOT NULL,"
-                               " superamento REAL NOT NULL, massimo REAL NOT NULL)")))
+    if (!Esegui(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS previsto (test INTEGER PRIMARY KEY REFERENCES test(id)"
+                           " ON DELETE CASCADE, atteso REAL NOT NULL, deviazione REAL NOT NULL,"
+                           " superamento REAL NOT NULL, massimo REAL NOT NULL)")))
         return false;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO previsto (test, atteso, deviazione, superamento, massimo)"
-                             " VALUES (?, ?, ?, ?, ?)"));
-    for (const QVariant& v : {QVariant(test), QVariant(p.atteso), QVariant(p.deviazione), QVariant(p.superamento),
-                              QVariant(p.massimo)})
+    q.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO previsto (test, atteso, deviazione, superamento, massimo)"
+                       " VALUES (?, ?, ?, ?, ?)"));
+    for (const QVariant& v : {QVariant(test), QVariant(p.atteso), QVariant(p.deviazione),
+                              QVariant(p.superamento), QVariant(p.massimo)})
         q.addBindValue(v);
     if (q.exec()) return true;
     Fallito(QStringLiteral("archivio dei test"), q.lastError().text());
@@ -564,10 +567,11 @@ QHash<qint64, cStoria::cPrevisto> cStoria::Previsti() const {
     if (!m_aperta) return v;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT test, atteso, deviazione, superamento, massimo FROM previsto"))) return v;
+    if (!q.exec(QStringLiteral("SELECT test, atteso, deviazione, superamento, massimo FROM previsto")))
+        return v;
     while (q.next())
-        v.insert(q.value(0).toLongLong(), {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
-                                           q.value(4).toDouble()});
+        v.insert(q.value(0).toLongLong(), {q.value(1).toDouble(), q.value(2).toDouble(),
+                                           q.value(3).toDouble(), q.value(4).toDouble()});
     return v;
 }
 

@@ -56,8 +56,7 @@ cOggi Calcola(const cQuesiti& quesiti, const QList<cStoria::cRipasso>& ripassi, 
     o.nuovi = QuotaNuovi(o.validi - o.visti + vistiOggi, vistiOggi, o.giorni);
     o.ripassi = qint32(ModRipasso::cPiano(quesiti, ripassi, p).DovutiPerEsame(oggi, esame).size());
     o.ritmo = double(vistiDiRecente) / GiorniRitmo;
-    if (o.validi > 0)
-        o.coperturaPrevista = std::min(1.0, (o.visti + o.ritmo * o.giorni) / o.validi);
+    if (o.validi > 0) o.coperturaPrevista = std::min(1.0, (o.visti + o.ritmo * o.giorni) / o.validi);
     return o;
 }
 

@@ -21,9 +21,9 @@ struct cOggi {
     bool attivo = false; // an exam date, today or later
     qint32 giorni = 0;   // days left to the exam; 0: it is today
     qint32 validi = 0, visti = 0;
-    qint32 nuovi = 0;    // today's quota of new questions still to study
-    qint32 ripassi = 0;  // today's reviews aimed at the exam
-    double ritmo = 0;    // new questions a day, over the last GiorniRitmo days
+    qint32 nuovi = 0;             // today's quota of new questions still to study
+    qint32 ripassi = 0;           // today's reviews aimed at the exam
+    double ritmo = 0;             // new questions a day, over the last GiorniRitmo days
     double coperturaPrevista = 0; // share of the questions seen by the exam at that pace
 };
 

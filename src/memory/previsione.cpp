@@ -144,9 +144,10 @@ QString TestoRegola(const cRegole& r, qint32 risposte) {
     if (pareggio <= 0)
         return QStringLiteral("Conviene rispondere sempre: una risposta sbagliata non costa più di una "
                               "lasciata in bianco.");
-    QString t = QStringLiteral("Rispondi quando la probabilità di rispondere giusto supera il %1%, altrimenti lascia "
-                               "in bianco.")
-                    .arg(italiano().toString(pareggio * 100, 'g', 3));
+    QString t =
+        QStringLiteral("Rispondi quando la probabilità di rispondere giusto supera il %1%, altrimenti lascia "
+                       "in bianco.")
+            .arg(italiano().toString(pareggio * 100, 'g', 3));
     if (risposte <= 0) return t;
     const double guadagno = r.errata + (r.esatta - r.errata) / risposte - r.nonData;
     const QString tra = QStringLiteral(" Tirare a indovinare tra %1 risposte ").arg(risposte);

@@ -142,7 +142,8 @@ std::optional<double> cPiano::RecuperoAlle(const cQuesito& q, const QDateTime& q
     return ModFsrs::RecuperoIl(*s, quando, m_parametri);
 }
 
-QList<cPiano::cDovuto> cPiano::DovutiPerEsame(const QDate& giorno, const QDate& esame, qint32 argomento) const {
+QList<cPiano::cDovuto> cPiano::DovutiPerEsame(const QDate& giorno, const QDate& esame,
+                                              qint32 argomento) const {
     QList<cDovuto> dovuti = Dovuti(giorno, argomento);
     if (!esame.isValid() || giorno.addDays(1) != esame) return dovuti;
     const QDateTime oggi = FineGiorno(giorno), fineEsame = FineGiorno(esame);

@@ -64,25 +64,27 @@ QWidget* Crea(const ModEsame::cQuadro& q, const QList<ModEsame::cSettimana>& and
     auto* contenuto = new QWidget;
     auto* l = new QVBoxLayout(contenuto);
     if (!q.ConEsame()) {
-        l->addWidget(testo(QStringLiteral("Nessuna data d'esame in arrivo. Scegli il giorno dell'esame con \"Data "
-                                          "dell'esame...\" nella finestra iniziale: qui vedrai il punteggio da "
-                                          "attendersi quel giorno e quanto è probabile superarlo."),
-                           "lbEsameSenzaData"));
+        l->addWidget(
+            testo(QStringLiteral("Nessuna data d'esame in arrivo. Scegli il giorno dell'esame con \"Data "
+                                 "dell'esame...\" nella finestra iniziale: qui vedrai il punteggio da "
+                                 "attendersi quel giorno e quanto è probabile superarlo."),
+                  "lbEsameSenzaData"));
     } else {
         const ModPrevisione::cPrevisione& e = q.esamePrevisto;
-        l->addWidget(testo(
-            QStringLiteral("Esame del %1, tra %2 giorni: %3 quesiti, si supera con %4 punti su %5.")
-                    .arg(data(q.esame))
-                    .arg(q.piano.giorni)
-                    .arg(e.quesiti)
-                    .arg(Punti(e.soglia), Punti(e.massimo)) +
-                QStringLiteral(" Il punteggio atteso è la media di tanti esami estratti come quello vero, con "
-                               "quello che ricordi di ogni quesito; lo scarto dice di quanto un singolo esame se "
-                               "ne allontana di solito (due volte su tre ne resta entro)."),
-            "lbEsame"));
+        l->addWidget(
+            testo(QStringLiteral("Esame del %1, tra %2 giorni: %3 quesiti, si supera con %4 punti su %5.")
+                          .arg(data(q.esame))
+                          .arg(q.piano.giorni)
+                          .arg(e.quesiti)
+                          .arg(Punti(e.soglia), Punti(e.massimo)) +
+                      QStringLiteral(
+                          " Il punteggio atteso è la media di tanti esami estratti come quello vero, con "
+                          "quello che ricordi di ogni quesito; lo scarto dice di quanto un singolo esame se "
+                          "ne allontana di solito (due volte su tre ne resta entro)."),
+                  "lbEsame"));
         l->addWidget(tabella("twEsamePrevisione", QStringLiteral("Punteggio atteso"),
-                             {QStringLiteral("Quando"), QStringLiteral("Punteggio atteso"), QStringLiteral("Scarto"),
-                              QStringLiteral("Probabilità di superarlo")},
+                             {QStringLiteral("Quando"), QStringLiteral("Punteggio atteso"),
+                              QStringLiteral("Scarto"), QStringLiteral("Probabilità di superarlo")},
                              {rigaPrevisione(QStringLiteral("Se l'esame fosse oggi"), q.oggiPrevisto),
                               rigaPrevisione(QStringLiteral("All'esame, senza altro studio"), e)}));
         l->addWidget(testo(ModPrevisione::TestoRegola(q.regole, q.risposte), "lbEsameRegola"));
@@ -93,12 +95,12 @@ QWidget* Crea(const ModEsame::cQuadro& q, const QList<ModEsame::cSettimana>& and
                          [](const auto& a, const auto& b) { return a.Persi() > b.Persi(); });
         QList<QStringList> righe;
         for (const auto& a : argomenti)
-            righe << QStringList{q.argomenti.value(a.codice - 1), QString::number(a.quesiti),
-                                 Punti(a.atteso), Punti(a.Persi())};
+            righe << QStringList{q.argomenti.value(a.codice - 1), QString::number(a.quesiti), Punti(a.atteso),
+                                 Punti(a.Persi())};
         l->addWidget(testo(QStringLiteral("Dove si perdono i punti all'esame:"), "lbEsameArgomenti"));
         l->addWidget(tabella("twEsameArgomenti", QStringLiteral("Dove si perdono i punti"),
-                             {QStringLiteral("Argomento"), QStringLiteral("Quesiti"), QStringLiteral("Punti attesi"),
-                              QStringLiteral("Punti persi")},
+                             {QStringLiteral("Argomento"), QStringLiteral("Quesiti"),
+                              QStringLiteral("Punti attesi"), QStringLiteral("Punti persi")},
                              righe));
     }
 
@@ -107,8 +109,9 @@ QWidget* Crea(const ModEsame::cQuadro& q, const QList<ModEsame::cSettimana>& and
         for (const auto& s : andamento)
             righe << QStringList{data(s.giorno), Punti(s.previsione.atteso),
                                  TestoProbabilita(s.previsione.superamento)};
-        l->addWidget(testo(QStringLiteral("Come è cambiata la previsione per l'esame, settimana per settimana:"),
-                           "lbEsameAndamento"));
+        l->addWidget(
+            testo(QStringLiteral("Come è cambiata la previsione per l'esame, settimana per settimana:"),
+                  "lbEsameAndamento"));
         l->addWidget(tabella("twEsameAndamento", QStringLiteral("Andamento della previsione"),
                              {QStringLiteral("Al giorno"), QStringLiteral("Punteggio atteso"),
                               QStringLiteral("Probabilità di superarlo")},
@@ -119,15 +122,16 @@ QWidget* Crea(const ModEsame::cQuadro& q, const QList<ModEsame::cSettimana>& and
         QList<QStringList> righe;
         for (const auto& c : confronti)
             righe << QStringList{c.inizio.toString(QStringLiteral("dd/MM/yyyy HH:mm")),
-                                 Punti(c.previsto.atteso) + QStringLiteral(" ±") + Punti(c.previsto.deviazione),
-                                 Punti(c.ottenuto),
-                                 c.superato ? QStringLiteral("sì") : QStringLiteral("no")};
-        l->addWidget(testo(QStringLiteral("Le simulazioni d'esame: il punteggio previsto subito prima e quello "
-                                          "ottenuto."),
-                           "lbEsameConfronto"));
+                                 Punti(c.previsto.atteso) + QStringLiteral(" ±") +
+                                     Punti(c.previsto.deviazione),
+                                 Punti(c.ottenuto), c.superato ? QStringLiteral("sì") : QStringLiteral("no")};
+        l->addWidget(
+            testo(QStringLiteral("Le simulazioni d'esame: il punteggio previsto subito prima e quello "
+                                 "ottenuto."),
+                  "lbEsameConfronto"));
         l->addWidget(tabella("twEsameConfronto", QStringLiteral("Previsto e ottenuto"),
-                             {QStringLiteral("Simulazione"), QStringLiteral("Previsto"), QStringLiteral("Ottenuto"),
-                              QStringLiteral("Superata")},
+                             {QStringLiteral("Simulazione"), QStringLiteral("Previsto"),
+                              QStringLiteral("Ottenuto"), QStringLiteral("Superata")},
                              righe));
     }
     l->addStretch(1);
@@ -142,7 +146,8 @@ QWidget* Crea(const ModEsame::cQuadro& q, const QList<ModEsame::cSettimana>& and
 QWidget* Crea() {
     const QDate oggi = cOrologio::Oggi();
     const ModEsame::cQuadro q = ModEsame::Quadro(oggi);
-    return Crea(q, q.ConEsame() ? ModEsame::Andamento(oggi, q.esame, Settimane) : QList<ModEsame::cSettimana>{},
+    return Crea(q,
+                q.ConEsame() ? ModEsame::Andamento(oggi, q.esame, Settimane) : QList<ModEsame::cSettimana>{},
                 ModEsame::Confronti());
 }
 

@@ -15,7 +15,8 @@ QString chiave(const QString& codice) {
 QDate DaTesto(const QString& testo) {
     const QDate d = QDate::fromString(testo.trimmed(), Formato);
     // The round trip turns away "2027-2-30" and "2027-3-1" alike.
-    if (!d.isValid() || d.toString(Formato) != testo.trimmed() || d.year() < 1900 || d.year() > 9999) return {};
+    if (!d.isValid() || d.toString(Formato) != testo.trimmed() || d.year() < 1900 || d.year() > 9999)
+        return {};
     return d;
 }
 

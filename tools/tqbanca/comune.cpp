@@ -137,7 +137,8 @@ bool LeggiData(const cOpzioni& o, const QString& nome, QDate& giorno) {
     const QDate letto = QDate::fromString(testo, QStringLiteral("yyyy-MM-dd"));
     // The round trip turns away "2024-2-30" and "2024-3-1" alike.
     if (!letto.isValid() || letto.toString(QStringLiteral("yyyy-MM-dd")) != testo) {
-        Errori() << "tqbanca: " << nome << " vuole una data nella forma AAAA-MM-GG, non \"" << testo << "\"\n";
+        Errori() << "tqbanca: " << nome << " vuole una data nella forma AAAA-MM-GG, non \"" << testo
+                 << "\"\n";
         return false;
     }
     if (letto.year() < 1900 || letto.year() > 9999) {

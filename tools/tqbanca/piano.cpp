@@ -8,7 +8,8 @@
 #include "state/modglobal.h"
 
 namespace {
-const char UsoPiano[] = "uso: tqbanca piano [--cartella DIR] --banca NOME [--esame AAAA-MM-GG] [--data AAAA-MM-GG]\n";
+const char UsoPiano[] =
+    "uso: tqbanca piano [--cartella DIR] --banca NOME [--esame AAAA-MM-GG] [--data AAAA-MM-GG]\n";
 
 QString Quattro(double v) {
     return QString::number(v, 'f', 4);
@@ -52,7 +53,8 @@ int Piano(const QStringList& argomenti) {
     if (!esame.isValid()) esame = ModDataEsame::Leggi(ModEsame::CodiceConcorso());
     const ModEsame::cQuadro q = ModEsame::Quadro(oggi, esame);
     if (q.oggiPrevisto.quesiti == 0) {
-        Errori() << "tqbanca: la banca " << PercorsoProgramma(gNomeFile) << " non ha quesiti validi per un esame\n";
+        Errori() << "tqbanca: la banca " << PercorsoProgramma(gNomeFile)
+                 << " non ha quesiti validi per un esame\n";
         return 1;
     }
 
