@@ -188,8 +188,10 @@ private slots:
         QCOMPARE(argomenti->count(), 4);
         QCOMPARE(argomenti->currentItem()->text(), QString("TUTTI GLI ARGOMENTI"));
         QCOMPARE(figlio<QComboBox>(f, "cbOrdine")->currentText(), QString("Casuale"));
-        QCOMPARE(figlio<QComboBox>(f, "cbOrdine")->count(), 6); // the five orders, then the daily review
+        // The five orders, then the daily review and the plan toward the exam date.
+        QCOMPARE(figlio<QComboBox>(f, "cbOrdine")->count(), 7);
         QCOMPARE(figlio<QComboBox>(f, "cbOrdine")->itemText(5), QString("Ripasso del giorno"));
+        QCOMPARE(figlio<QComboBox>(f, "cbOrdine")->itemText(6), QString("Piano di oggi"));
         QCOMPARE(figlio<QComboBox>(f, "cbNumero")->currentText(), QString("Tutti"));
         QCOMPARE(figlio<QComboBox>(f, "cbTema")->currentText(), QString("Aspetto standard"));
         QCOMPARE(figlio<QLineEdit>(f, "txtNumeroIniziale")->text(), QString("1"));

@@ -446,12 +446,12 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto* schede = f.findChild<QTabWidget*>("tabProgressi");
-        QCOMPARE(schede->count(), 6);
+        QCOMPARE(schede->count(), 7);
         QStringList titoli;
-        for (int i = 0; i < 6; ++i)
+        for (int i = 0; i < 7; ++i)
             titoli << schede->tabText(i);
         QCOMPARE(titoli,
-                 (QStringList{"&Punteggio", "&Argomenti", "&Tempi", "&Ripasso", "Ca&lendario", "&Memoria"}));
+                 (QStringList{"&Punteggio", "&Argomenti", "&Tempi", "&Ripasso", "&Esame", "Ca&lendario", "&Memoria"}));
         for (const char* nome : {"grPunteggio", "grArgomenti", "grTempiArgomenti", "grTempiTest"}) {
             auto* v = f.findChild<QChartView*>(nome);
             QVERIFY2(v, nome);

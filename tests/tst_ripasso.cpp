@@ -625,6 +625,7 @@ private slots:
         auto* ordine = figlio<QComboBox>(f, "cbOrdine");
         ordine->setFocus();
         QTest::keyClick(ordine, Qt::Key_End);
+        QTest::keyClick(ordine, Qt::Key_Up); // "Piano di oggi" comes after it
         QCOMPARE(ordine->currentText(), QString("Ripasso del giorno"));
         figlio<QPushButton>(f, "cmdEsci")->click();
         QTRY_VERIFY(f.isNull());

@@ -8,8 +8,10 @@
 #include "common/salvataggio.h"
 #include "common/testo.h"
 #include "compose/estrazione.h"
+#include "exam/esame.h"
 #include "exam/modesame.h"
 #include "history/cregistrostoria.h"
+#include "memory/pianoesame.h"
 #include "memory/ripasso.h"
 #include "print/modstampa.h"
 #include "progress/modprogressi.h"
@@ -17,6 +19,7 @@
 #include "session/dialogosessione.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
+#include "state/dataesame.h"
 #include "state/impostazioni.h"
 #include "state/modglobal.h"
 #include "state/modlog.h"
@@ -96,7 +99,8 @@ void frmStart::RiempiListe() {
     cbOrdine->addItems({QStringLiteral("Casuale"), QStringLiteral("Prima le risposte errate"),
                         QStringLiteral("Prima i quesiti meno proposti"),
                         QStringLiteral("Originale come da gazzetta"),
-                        QStringLiteral("Solo le risposte errate"), QStringLiteral("Ripasso del giorno")});
+                        QStringLiteral("Solo le risposte errate"), QStringLiteral("Ripasso del giorno"),
+                        QStringLiteral("Piano di oggi")});
     cbNumero->clear();
     cbNumero->addItems({QStringLiteral("Tutti"), QStringLiteral("30"), QStringLiteral("50"),
                         QStringLiteral("80"), QStringLiteral("120"), QStringLiteral("160"),
@@ -137,6 +141,7 @@ void frmStart::PrimaAttivazione() {
     CaricaImpostazioni();
     CaricandoImpostazioni = false;
     AggiornaRipasso();
+    AggiornaEsame();
     // The test that just ended, offered for review.
     cmdRivediUltimo->setVisible(s_ultimoTest > 0);
     RiprendiAutomatico();
@@ -234,6 +239,8 @@ void frmStart::Estrai() {
     try {
         if (gOrdine == ModFunzioni::OrdineRipasso)
             ModRipasso::EstraiRipasso();
+        else if (gOrdine == ModFunzioni::OrdinePiano)
+            ModPianoEsame::EstraiPiano(ModDataEsame::Leggi(ModEsame::CodiceConcorso()));
         else
             ModFunzioni::EstraiQuesiti();
     } catch (const cErrore&) {

@@ -66,6 +66,7 @@ private:
     void Progressi();
     void Stampa();
     void AggiornaRipasso();
+    void AggiornaEsame();      // the plan and the score to expect, when the competition has an exam date
     void RiprendiAutomatico(); // a test the program died in, offered back
 
     bool PrimaVolta = true;
@@ -86,6 +87,8 @@ private:
     QTimer* timRestarter;
     QPushButton *cmdRivedi, *cmdEsame, *cmdProgressi, *cmdStampa, *cmdRivediUltimo;
     QLabel* lbRipasso;
+    QPushButton* cmdDataEsame;
+    QLabel *lbPiano, *lbPrevisione;
 
     // The last test that ended normally, in the history: offered for review. 0: none.
     static inline qint64 s_ultimoTest = 0;

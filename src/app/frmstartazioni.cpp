@@ -5,11 +5,13 @@
 #include "common/errore.h"
 #include "common/finestre.h"
 #include "common/frmmodal.h"
+#include "common/orologio.h"
 #include "common/salvataggio.h"
 #include "common/testo.h"
 #include "compose/estrazione.h"
 #include "exam/esame.h"
 #include "exam/modesame.h"
+#include "exam/previsioneesame.h"
 #include "history/cregistrostoria.h"
 #include "history/cstoria.h"
 #include "memory/ripasso.h"
@@ -90,6 +92,17 @@ void frmStart::AggiornaRipasso() {
     const int argomento = qMax(0, lstArgomenti->currentRow());
     lbRipasso->setText(QStringLiteral("Da ripassare oggi: %1").arg(ModRipasso::DaRipassareOggi(argomento)));
     lbRipasso->adjustSize();
+}
+
+void frmStart::AggiornaEsame() {
+    if (CaricandoImpostazioni) return;
+    const ModEsame::cQuadro q = ModEsame::Quadro(cOrologio::Oggi());
+    for (auto [etichetta, testo] : {std::pair{lbPiano, ModPianoEsame::Riga(q.piano)},
+                                    std::pair{lbPrevisione, ModEsame::RigaPrevisione(q)}}) {
+        etichetta->setText(testo);
+        etichetta->adjustSize();
+        etichetta->setVisible(!testo.isEmpty());
+    }
 }
 
 void frmStart::RiprendiAutomatico() {

@@ -8,6 +8,7 @@
 #include "common/salvataggio.h"
 #include "common/testo.h"
 #include "compose/estrazione.h"
+#include "exam/frmdataesame.h"
 #include "exam/modesame.h"
 #include "history/cregistrostoria.h"
 #include "memory/ripasso.h"
@@ -87,7 +88,8 @@ void frmStart::ColoraSfondo(QWidget* w, Colore c) {
 void frmStart::CreaControlli() {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(Px(10890), Px(6825));
+    // A strip below the specified window for the exam date and what it brings.
+    setFixedSize(Px(10890), Px(6825 + 600));
     ColoraSfondo(this, Sfondo);
     const QColor bianco(Qt::white), giallo(255, 255, 160), chiaro(192, 224, 224);
 
@@ -213,6 +215,15 @@ void frmStart::CreaControlli() {
     cmdRivediUltimo->hide();
     lbRipasso = etichetta(this, QStringLiteral("Da ripassare oggi: 0"), carattere(9, true), bianco, x, 4410);
     lbRipasso->setObjectName(QStringLiteral("lbRipasso"));
+    cmdDataEsame = controllo<QPushButton>(this, "cmdDataEsame", 240, 6840, 2535, 315);
+    cmdDataEsame->setText(QStringLiteral("Data dell'esame..."));
+    ModFinestre::AdattaTesto(cmdDataEsame);
+    lbPiano = etichetta(this, QString(), carattere(9, true), bianco, 2865, 6810);
+    lbPiano->setObjectName(QStringLiteral("lbPiano"));
+    lbPrevisione = etichetta(this, QString(), carattere(8.5, false), giallo, 2865, 7080);
+    lbPrevisione->setObjectName(QStringLiteral("lbPrevisione"));
+    lbPiano->hide(); // until an exam date gives them something to say
+    lbPrevisione->hide();
 
     timRestarter = new QTimer(this);
     timRestarter->setObjectName(QStringLiteral("timRestarter"));
@@ -229,10 +240,15 @@ void frmStart::CreaControlli() {
     connect(cmdEsame, &QPushButton::clicked, this, [this] {
         LeggiArgomento();
         gRecordErrors = ckRecordBad->isChecked(); // the exam records its answers as a test would
-        Dopo(ModEsame::Simulazione(this));
+        const std::optional<qint64> ripeti = ModEsame::Simulazione(this);
+        AggiornaEsame(); // the date may have been set in the profile, and an exam adds to memory
+        Dopo(ripeti);
     });
     connect(cmdProgressi, &QPushButton::clicked, this, &frmStart::Progressi);
     connect(cmdStampa, &QPushButton::clicked, this, &frmStart::Stampa);
+    connect(cmdDataEsame, &QPushButton::clicked, this, [this] {
+        if (ModEsame::ScegliData(this)) AggiornaEsame();
+    });
     connect(lstArgomenti, &QListWidget::currentRowChanged, this, &frmStart::AggiornaRipasso);
     connect(cbOrdine, &QComboBox::activated, this, &frmStart::AggiornaControlli);
     connect(lstArgomenti, &QListWidget::itemClicked, this, &frmStart::AggiornaControlli);

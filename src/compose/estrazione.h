@@ -19,7 +19,8 @@ enum Ordine {
     OrdineMenoProposti = 2,
     OrdineGazzetta = 3,
     OrdineSoloErrate = 4,
-    OrdineRipasso = 5 // "Ripasso del giorno": drawn by the review schedule, not by EstraiQuesiti
+    OrdineRipasso = 5, // "Ripasso del giorno": drawn by the review schedule, not by EstraiQuesiti
+    OrdinePiano = 6    // "Piano di oggi": drawn by the plan toward the exam date
 };
 
 } // namespace ModFunzioni

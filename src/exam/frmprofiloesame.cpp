@@ -4,6 +4,7 @@
 #include "bank/cquesiti.h"
 #include "common/controlli.h"
 #include "common/finestre.h"
+#include "exam/frmdataesame.h"
 #include "history/cregistrostoria.h"
 #include "review/modrevisione.h"
 #include "review/vistaquesito.h"
@@ -165,7 +166,13 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
                              QStringLiteral("Il profilo predefinito del concorso (Alt+P)"));
     cmdInizia = Pulsante(this, "cmdInizia", QStringLiteral("&Inizia l'esame"), QStringLiteral("Invio"));
     cmdAnnulla = Pulsante(this, "cmdAnnulla", QStringLiteral("Annulla"), QStringLiteral("Esc"));
+    auto* cmdDataEsame =
+        Pulsante(this, "cmdDataEsame", QStringLiteral("Data dell'esame..."),
+                 QStringLiteral("Il giorno dell'esame, per il piano di studio e il punteggio atteso"));
+    cmdDataEsame->setAutoDefault(false);
+    connect(cmdDataEsame, &QPushButton::clicked, this, [this] { ModEsame::ScegliData(this); });
     pulsanti->addWidget(cmdRipristina);
+    pulsanti->addWidget(cmdDataEsame);
     pulsanti->addStretch();
     pulsanti->addWidget(cmdInizia);
     pulsanti->addWidget(cmdAnnulla);

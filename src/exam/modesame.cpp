@@ -6,6 +6,7 @@
 #include "common/finestre.h"
 #include "exam/esame.h"
 #include "exam/frmesame.h"
+#include "exam/previsioneesame.h"
 #include "state/modglobal.h"
 
 #include <numeric>
@@ -24,7 +25,8 @@ void rilascia() {
     gRecordBase.reset();
 }
 
-std::optional<qint64> esegui(QWidget* genitore, std::unique_ptr<cEsame> esame) {
+std::optional<qint64> esegui(QWidget* genitore, std::unique_ptr<cEsame> esame,
+                             const std::optional<ModPrevisione::cPrevisione>& previsto = {}) {
     std::optional<cRisultato> risultato;
     {
         frmEsame finestra(std::move(esame), genitore);
@@ -33,6 +35,7 @@ std::optional<qint64> esegui(QWidget* genitore, std::unique_ptr<cEsame> esame) {
     }
     rilascia();
     if (!risultato) return std::nullopt;
+    if (previsto && risultato->idTest > 0) RegistraPrevisto(risultato->idTest, *previsto);
     frmRisultatoEsame finestra(*risultato, genitore);
     ModFinestre::EseguiDialogo(finestra);
     return finestra.Ripeti();
@@ -57,6 +60,8 @@ std::optional<qint64> Simulazione(QWidget* genitore) {
     if (ModFinestre::EseguiDialogo(finestra) != QDialog::Accepted) return std::nullopt;
     const cProfilo profilo = finestra.Profilo();
     Scrivi(profilo, codice);
+    // Foreseen before the exam, from the memory it is about to test.
+    const ModPrevisione::cPrevisione previsto = PrevistoOra(profilo);
     std::shared_ptr<cQuesiti> quesiti;
     try {
         quesiti = Estrai(profilo);
@@ -73,7 +78,7 @@ std::optional<qint64> Simulazione(QWidget* genitore) {
                             ModFinestre::Icona::Avviso);
         return std::nullopt;
     }
-    return esegui(genitore, std::make_unique<cEsame>(quesiti, profilo));
+    return esegui(genitore, std::make_unique<cEsame>(quesiti, profilo), previsto);
 }
 
 bool RiprendiSeEsame(QWidget* genitore, const QString& percorso, std::optional<qint64>& ripeti) {

@@ -5,6 +5,7 @@
 #include <QAtomicInteger>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -481,12 +482,23 @@ QList<cStoria::cRipasso> cStoria::Ripassi() const {
     if (!m_aperta) return v;
     QSqlQuery q(QSqlDatabase::database(m_connessione, false));
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT chiave, argomento, esito, millisecondi, ora FROM risposta"
-                               " WHERE esito IN ('esatta', 'errata') ORDER BY id")))
+    // An exam's answer can be changed until the hand-in and every change is a row: only the last row of
+    // each of its questions is an answer (a last blank none at all).
+    QSet<qint64> ultimeDiEsame;
+    if (!q.exec(QStringLiteral("SELECT max(r.id) FROM risposta r JOIN test t ON t.id = r.test"
+                               " WHERE t.modo = 'esame' GROUP BY r.test, r.posizione")))
+        return v;
+    while (q.next())
+        ultimeDiEsame.insert(q.value(0).toLongLong());
+    if (!q.exec(QStringLiteral(
+            "SELECT r.chiave, r.argomento, r.esito, r.millisecondi, r.ora, r.id, t.modo = 'esame'"
+            " FROM risposta r JOIN test t ON t.id = r.test"
+            " WHERE r.esito IN ('esatta', 'errata') ORDER BY r.id")))
         return v;
     // One key text per question, shared by its answers.
     QHash<QString, QByteArray> chiavi;
     while (q.next()) {
+        if (q.value(6).toBool() && !ultimeDiEsame.contains(q.value(5).toLongLong())) continue;
         const auto ora = msDaTesto(q.value(4).toString());
         if (!ora) continue;
         cRipasso r;
@@ -526,6 +538,40 @@ QList<cStoria::cRiassunto> cStoria::Riassunti() const {
         if (!q.value(7).isNull()) r.superato = q.value(7).toInt() != 0;
         v << r;
     }
+    return v;
+}
+
+// Its own table, made when first needed: stores of every version take it without a migration, and it
+// goes with its test.
+bool cStoria::RegistraPrevisto(qint64 test, const cPrevisto& p) {
+    if (!m_aperta || test <= 0) return false;
+    if (!Esegui(
+            QStringLiteral("CREATE TABLE IF NOT EXISTS previsto (test INTEGER PRIMARY KEY REFERENCES test(id)"
+                           " ON DELETE CASCADE, atteso REAL NOT NULL, deviazione REAL NOT NULL,"
+                           " superamento REAL NOT NULL, massimo REAL NOT NULL)")))
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.prepare(
+        QStringLiteral("INSERT OR REPLACE INTO previsto (test, atteso, deviazione, superamento, massimo)"
+                       " VALUES (?, ?, ?, ?, ?)"));
+    for (const QVariant& v : {QVariant(test), QVariant(p.atteso), QVariant(p.deviazione),
+                              QVariant(p.superamento), QVariant(p.massimo)})
+        q.addBindValue(v);
+    if (q.exec()) return true;
+    Fallito(QStringLiteral("archivio dei test"), q.lastError().text());
+    return false;
+}
+
+QHash<qint64, cStoria::cPrevisto> cStoria::Previsti() const {
+    QHash<qint64, cPrevisto> v;
+    if (!m_aperta) return v;
+    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT test, atteso, deviazione, superamento, massimo FROM previsto")))
+        return v;
+    while (q.next())
+        v.insert(q.value(0).toLongLong(), {q.value(1).toDouble(), q.value(2).toDouble(),
+                                           q.value(3).toDouble(), q.value(4).toDouble()});
     return v;
 }
 

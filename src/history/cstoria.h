@@ -88,7 +88,8 @@ public:
     QList<cQuesito> Quesiti(qint64 test) const;       // in test order
     QList<cRisposta> Risposte(qint64 test = 0) const; // a test's, or all (0), in time order
     // The right and wrong answers of every test, as lean as the memory model needs them, in the order
-    // they were recorded; answers without a readable time are left out.
+    // they were recorded; answers without a readable time are left out, and of an exam only the answer
+    // each question had at the end (not the ones changed before it).
     QList<cRipasso> Ripassi() const;
 
     // For the progress figures, what they need of each test instead of whole records.
@@ -113,6 +114,13 @@ public:
     // ultimo, so that two connections can share a long history.
     QList<cTempo> Tempi(qint64 primo = 0, qint64 ultimo = std::numeric_limits<qint64>::max()) const;
     QPair<qint64, qint64> IdRisposte() const; // the lowest and highest answer id; 0 and 0 for none
+
+    // The score foreseen for an exam just before it began, to set beside the one obtained.
+    struct cPrevisto {
+        double atteso = 0, deviazione = 0, superamento = 0, massimo = 0;
+    };
+    bool RegistraPrevisto(qint64 test, const cPrevisto& p);
+    QHash<qint64, cPrevisto> Previsti() const; // by test; none in a store that never held one
 
 private:
     bool Esegui(const QString& sql);

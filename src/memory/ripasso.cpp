@@ -40,6 +40,10 @@ ModFsrs::cParametri ParametriInUso(const QList<cStoria::cRipasso>& ripassi) {
     return ModAdattamento::ParametriDellaBanca(gNomeFile, ripassi.size()).parametri;
 }
 
+ModFsrs::cParametri ParametriTenuti() {
+    return ModAdattamento::ParametriDellaBanca(gNomeFile).parametri;
+}
+
 QDateTime FineGiorno(const QDate& giorno) {
     return giorno.addDays(1).startOfDay();
 }
@@ -141,6 +145,29 @@ std::optional<double> cPiano::Recupero(const cQuesito& q, const QDate& giorno) c
     return ModFsrs::RecuperoIl(*s, FineGiorno(giorno), m_parametri);
 }
 
+std::optional<double> cPiano::RecuperoAlle(const cQuesito& q, const QDateTime& quando) const {
+    const auto s = Stato(q);
+    if (!s) return std::nullopt;
+    return ModFsrs::RecuperoIl(*s, quando, m_parametri);
+}
+
+QList<cPiano::cDovuto> cPiano::DovutiPerEsame(const QDate& giorno, const QDate& esame,
+                                              qint32 argomento) const {
+    QList<cDovuto> dovuti = Dovuti(giorno, argomento);
+    if (!esame.isValid() || giorno.addDays(1) != esame) return dovuti;
+    const QDateTime oggi = FineGiorno(giorno), fineEsame = FineGiorno(esame);
+    for (const cVoce& v : m_voci) {
+        if (!v.stato || (argomento > 0 && v.argomento != argomento)) continue;
+        const double r = ModFsrs::RecuperoIl(*v.stato, oggi, m_parametri);
+        if (r >= m_parametri.ritenzione &&
+            ModFsrs::RecuperoIl(*v.stato, fineEsame, m_parametri) < m_parametri.ritenzione)
+            dovuti.append({v.quesito, r});
+    }
+    std::stable_sort(dovuti.begin(), dovuti.end(),
+                     [](const cDovuto& a, const cDovuto& b) { return a.recupero < b.recupero; });
+    return dovuti;
+}
+
 QList<cPiano::cDovuto> cPiano::Dovuti(const QDate& giorno, qint32 argomento) const {
     const QDateTime quando = FineGiorno(giorno);
     QList<cDovuto> dovuti;
@@ -239,20 +266,22 @@ QMap<qint32, double> RecuperoPerArgomento() {
     return RecuperoPerArgomento(cOrologio::Oggi());
 }
 
+void EstraiSenzaOrdine() {
+    // The usual extraction loads, shuffles and filters by topic; its own order and cut stay out.
+    struct cRipristino {
+        qint32 ordine = gOrdine, numero = gNumero;
+        ~cRipristino() {
+            gOrdine = ordine;
+            gNumero = numero;
+        }
+    } ripristino;
+    gOrdine = -1;
+    gNumero = 0;
+    ModFunzioni::EstraiQuesiti();
+}
+
 void EstraiRipasso(const QDate& giorno, const QList<cStoria::cRipasso>& ripassi) {
-    {
-        // The usual extraction loads, shuffles and filters by topic; its own order and cut stay out.
-        struct cRipristino {
-            qint32 ordine = gOrdine, numero = gNumero;
-            ~cRipristino() {
-                gOrdine = ordine;
-                gNumero = numero;
-            }
-        } ripristino;
-        gOrdine = -1;
-        gNumero = 0;
-        ModFunzioni::EstraiQuesiti();
-    }
+    EstraiSenzaOrdine();
     const cPiano piano(*gQuesiti, ripassi, ParametriInUso(ripassi));
     auto scelti = std::make_shared<cQuesiti>();
     for (const auto& d : piano.Dovuti(giorno))
@@ -268,7 +297,7 @@ void EstraiRipasso(const QDate& giorno, const QList<cStoria::cRipasso>& ripassi)
         q->RispostaData = 0;
 }
 
-void EstraiRipasso(const QDate& giorno) {
+QList<cStoria::cRipasso> RipassiPerEstrarre() {
     QList<cStoria::cRipasso> ripassi;
     QString errore;
     if (!RipassiDellaBanca(ripassi, errore))
@@ -276,7 +305,11 @@ void EstraiRipasso(const QDate& giorno) {
             QStringLiteral("Lo storico dei test non può essere letto (") + errore +
                 QStringLiteral("). Il ripasso propone i quesiti come se non fossero mai stati visti."),
             QStringLiteral("Attenzione!"), IAvvisi::Icona::Avviso);
-    EstraiRipasso(giorno, ripassi);
+    return ripassi;
+}
+
+void EstraiRipasso(const QDate& giorno) {
+    EstraiRipasso(giorno, RipassiPerEstrarre());
 }
 
 void EstraiRipasso() {

@@ -39,6 +39,9 @@ void EstraiRipasso(const QDate& giorno);
 // The draw on a history already read.
 void EstraiRipasso(const QDate& giorno, const QList<cStoria::cRipasso>& ripassi);
 QMap<QDate, qint32> Previsione(qint32 giorni, const QDate& oggi);
+// EstraiQuesiti without its order and cut: the bank loaded, answers shuffled, the topic filtered into
+// gQuesiti, for a draw that orders by memory.
+void EstraiSenzaOrdine();
 QMap<qint32, double> RecuperoPerArgomento(const QDate& giorno);
 
 // The setting "Ritenzione": a fraction (0.9 or 0,9) or a percentage (90), kept within 0.7..0.97; 0.9 when
@@ -50,6 +53,8 @@ ModFsrs::cParametri Parametri();
 // What the review schedules the bank in use (gNomeFile) with, given its history: the parameters fitted
 // to the candidate where they predict better (ModAdattamento), otherwise the defaults.
 ModFsrs::cParametri ParametriInUso(const QList<cStoria::cRipasso>& ripassi);
+// The same without fitting anew: for figures shown, which must not wait for a fit.
+ModFsrs::cParametri ParametriTenuti();
 // The moment a day's predictions are made for: the midnight that ends it.
 QDateTime FineGiorno(const QDate& giorno);
 
@@ -73,6 +78,9 @@ QHash<QByteArray, ModFsrs::cStatoMemoria> Stati(const QList<cStoria::cRipasso>& 
 // The reviews in the store of the bank in use. No store yet: none. A store that cannot be read:
 // none, and false with the reason.
 bool RipassiDellaBanca(QList<cStoria::cRipasso>& ripassi, QString& errore);
+// The same for a draw: a store that cannot be read is said through the core's reports, and the draw
+// goes on as if no question had been seen.
+QList<cStoria::cRipasso> RipassiPerEstrarre();
 
 // The schedule of a list of questions (annulled ones are left out) under a history of answers.
 class cPiano {
@@ -96,6 +104,12 @@ public:
     std::optional<ModFsrs::cStatoMemoria> Stato(const cQuesito& q) const;
     // Its predicted recall at the end of that day; none for a question never answered right or wrong.
     std::optional<double> Recupero(const cQuesito& q, const QDate& giorno) const;
+    std::optional<double> RecuperoAlle(const cQuesito& q, const QDateTime& quando) const;
+    // Dovuti aimed at an exam held on `esame`: on its eve also the questions whose recall would fall
+    // below the target before the exam day ends, so that none is left for after it. From the exam day
+    // on, Dovuti.
+    QList<cDovuto> DovutiPerEsame(const QDate& giorno, const QDate& esame, qint32 argomento = 0) const;
+    const ModFsrs::cParametri& Parametri() const { return m_parametri; }
 
 private:
     struct cVoce {

@@ -2,9 +2,12 @@
 #include "progress/grafici.h"
 #include "progress/schedamemoria.h"
 #include "progress/vistacalendario.h"
+#include "progress/schedaesame.h"
 
 #include "common/orologio.h"
 #include "common/salvataggio.h"
+#include "exam/esame.h"
+#include "state/dataesame.h"
 #include "history/cstoria.h"
 #include "history/esportastoria.h"
 #include "state/modglobal.h"
@@ -90,7 +93,10 @@ void frmProgressi::Costruisci() {
         tabProgressi->addTab(SchedaArgomenti(), QStringLiteral("&Argomenti"));
         tabProgressi->addTab(SchedaTempi(), QStringLiteral("&Tempi"));
         tabProgressi->addTab(SchedaRipasso(), QStringLiteral("&Ripasso"));
-        tabProgressi->addTab(ModVistaCalendario::Scheda(cOrologio::Oggi()), QStringLiteral("Ca&lendario"));
+        tabProgressi->addTab(ModSchedaEsame::Crea(), QStringLiteral("&Esame"));
+        QWidget* calendario = ModVistaCalendario::Scheda(cOrologio::Oggi());
+        ModVistaCalendario::ImpostaEsame(calendario, ModDataEsame::Leggi(CodiceConcorso()));
+        tabProgressi->addTab(calendario, QStringLiteral("Ca&lendario"));
         tabProgressi->addTab(ModSchedaMemoria::Scheda(), QStringLiteral("&Memoria"));
         layout->addWidget(tabProgressi, 1);
     }

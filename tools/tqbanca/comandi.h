@@ -5,6 +5,7 @@
 #include "common/avvisi.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QStringList>
@@ -44,6 +45,7 @@ int Statistiche(const QStringList& argomenti);
 int Aggiorna(const QStringList& argomenti);
 int Storia(const QStringList& argomenti);
 int Ripasso(const QStringList& argomenti);
+int Piano(const QStringList& argomenti);
 int Stampa(const QStringList& argomenti);
 int Importa(const QStringList& argomenti);
 int Memoria(const QStringList& argomenti);
@@ -71,6 +73,10 @@ bool CompletaAggiornamento(const QString& banca);
 // exists, the bank is a plain file name in it (never a path that leads elsewhere) and, when
 // leggibile, can be read. Sets the program folder and gNomeFile; on failure says why on standard error.
 bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile = true);
+
+// The option `nome` as a date AAAA-MM-GG of the years 1900-9999 into `giorno`, left as it is when the
+// option is absent; false, said on standard error, for anything else.
+bool LeggiData(const cOpzioni& o, const QString& nome, QDate& giorno);
 
 // True when both paths name one file (also through links); a file that does not exist is no other's.
 bool StessoFile(const QString& a, const QString& b);

@@ -131,6 +131,24 @@ bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile) {
     return true;
 }
 
+bool LeggiData(const cOpzioni& o, const QString& nome, QDate& giorno) {
+    if (!o.Presente(nome)) return true;
+    const QString testo = o.valori.value(nome);
+    const QDate letto = QDate::fromString(testo, QStringLiteral("yyyy-MM-dd"));
+    // The round trip turns away "2024-2-30" and "2024-3-1" alike.
+    if (!letto.isValid() || letto.toString(QStringLiteral("yyyy-MM-dd")) != testo) {
+        Errori() << "tqbanca: " << nome << " vuole una data nella forma AAAA-MM-GG, non \"" << testo
+                 << "\"\n";
+        return false;
+    }
+    if (letto.year() < 1900 || letto.year() > 9999) {
+        Errori() << "tqbanca: " << nome << " vuole un anno da 1900 a 9999, non \"" << testo << "\"\n";
+        return false;
+    }
+    giorno = letto;
+    return true;
+}
+
 void cAvvisiSuErrori::Mostra(const QString& testo, const QString& titolo, Icona) {
     Errori() << titolo << ": " << QString(testo).replace(QLatin1String("\r\n"), QLatin1String("\n")) << "\n";
     ++quanti;

@@ -26,6 +26,8 @@ const char Uso[] =
     "  ripasso [--cartella DIR] --banca NOME [--data AAAA-MM-GG] [--numero N] [--argomento K]\n"
     "         [--risposte-in-ordine] [--seme S] [--stati]   il ripasso del giorno (--stati: lo\n"
     "                                stato di memoria di ogni quesito, ricostruito dalle risposte)\n"
+    "  piano [--cartella DIR] --banca NOME [--esame AAAA-MM-GG] [--data AAAA-MM-GG]   il piano di\n"
+    "                                studio fino all'esame e il punteggio da attendersi\n"
     "  importa [--formato auto|pdf|docx|odt|xlsx|ods|csv|aiken|gift|moodle]\n"
     "         [--chiave auto|grassetto|segno|riga|prima|tabella] [--chiave-file FILE]\n"
     "         [--argomento TITOLO] SORGENTE BANCA   legge una banca pubblicata (file o URL)\n"
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
         esito = Storia(argomenti);
     else if (comando == QLatin1String("ripasso"))
         esito = Ripasso(argomenti);
+    else if (comando == QLatin1String("piano"))
+        esito = Piano(argomenti);
     else if (comando == QLatin1String("importa"))
         esito = Importa(argomenti);
     else if (comando == QLatin1String("stampa"))

@@ -59,19 +59,7 @@ int Ripasso(const QStringList& argomenti) {
         return 1;
     }
     QDate giorno = cOrologio::Oggi();
-    if (o.Presente("--data")) {
-        const QString testo = o.valori.value("--data");
-        giorno = QDate::fromString(testo, QStringLiteral("yyyy-MM-dd"));
-        // The round trip turns away "2024-2-30" and "2024-3-1" alike.
-        if (!giorno.isValid() || giorno.toString(QStringLiteral("yyyy-MM-dd")) != testo) {
-            Errori() << "tqbanca: --data vuole una data nella forma AAAA-MM-GG, non \"" << testo << "\"\n";
-            return 1;
-        }
-        if (giorno.year() < 1900 || giorno.year() > 9999) {
-            Errori() << "tqbanca: --data vuole un anno da 1900 a 9999, non \"" << testo << "\"\n";
-            return 1;
-        }
-    }
+    if (!LeggiData(o, "--data", giorno)) return 1;
     if (!ImpostaCartellaEBanca(o)) return 1;
 
     QList<cStoria::cRipasso> ripassi;
