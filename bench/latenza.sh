@@ -27,7 +27,7 @@ if [ ${#mancanti[@]} -gt 0 ]; then
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${mancanti[@]}"
 fi
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release > /dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j2 --target tormiquestquiz tqbanca riferimento_finestre > /dev/null
 cc -O2 -o build/bin/sonda bench/latenza/sonda.c -lX11 -lXdamage -lXtst
 sonda=$PWD/build/bin/sonda

@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
     int tratti = 0, eventi = 0;
     for (;;) {
         const double ora = adesso_ms();
-        const double scadenza = ultimo < 0 ? inizio + limite : inizio + ultimo + quiete;
+        double scadenza = ultimo < 0 ? inizio + limite : inizio + ultimo + quiete;
+        if (scadenza > inizio + limite) scadenza = inizio + limite; /* a screen that never rests */
         if (ora >= scadenza && !XPending(d)) break;
         if (!XPending(d)) {
             struct pollfd p = {ConnectionNumber(d), POLLIN, 0};

@@ -93,6 +93,7 @@ void frmMain::ProssimoQuesito(bool senzaVisualizzazione) {
         return;
     }
     MostraQuesito(senzaVisualizzazione);
+    Evidenzia(); // the answer just given loses its highlight in the same paint as the new question
     timUI->start();
 }
 
@@ -282,8 +283,13 @@ void frmMain::Salva() {
 
 void frmMain::SalvaAutomatico() {
     const qint64 id = m_osservatore ? m_osservatore->IdStoria() : 0;
-    ModSessione::SalvaAutomatico(m_test.Posizione,
-                                 id ? QStringList{ModSessione::RigaStoria(id)} : QStringList());
+    // Written whole once, then one line per answer: an answer costs the same in any test.
+    if (m_autosalvato) {
+        const auto q = m_test.Corrente();
+        if (ModSessione::AnnotaRisposta(m_test.Posizione, m_test.Posizione, q ? q->RispostaData : 0, id)) return;
+    }
+    m_autosalvato = ModSessione::SalvaAutomatico(m_test.Posizione,
+                                                 id ? QStringList{ModSessione::RigaStoria(id)} : QStringList());
 }
 
 void frmMain::Osserva(const QString& esito) {
