@@ -56,10 +56,10 @@ done
 
 misure=$dati/misure.txt
 : > "$misure"
-# misura PROGRAM SIZE WHAT KEY [QUIET_MS]: one timed step, appended as "program size what ms paints".
+# misura PROGRAM SIZE WHAT KEY [QUIET_MS [finestra]]: one timed step, appended as "program size what ms paints".
 misura() {
     local r
-    r=$("$sonda" "$4" "${5:-150}" 30000)
+    r=$("$sonda" "$4" "${5:-150}" 30000 ${6:-})
     echo "$1 $2 $3 ${r%% *} $(echo "$r" | cut -d' ' -f3)" >> "$misure"
 }
 # A question the bank marks annulled opens its notice after the next question: closed, its step not counted.
@@ -91,19 +91,19 @@ for giro in $(seq "$giri"); do
             avviato=$!
             xdotool search --sync --onlyvisible --name "$titolo" > /dev/null
             sleep 1
-            misura "$nome" "$n" concorso Return 300
+            misura "$nome" "$n" concorso Return 60 finestra
             sleep 0.5
             if [ "$nome" = riferimento ]; then
-                misura "$nome" "$n" inizio Return 300
+                misura "$nome" "$n" inizio Return 150 finestra
             else
                 "$sonda" Home 100 > /dev/null # every topic
                 eval "$(xdotool getactivewindow getwindowgeometry --shell)"
-                misura "$nome" "$n" inizio "clic+$((X + 184))+$((Y + 402))" 300
+                misura "$nome" "$n" inizio "clic+$((X + 184))+$((Y + 402))" 150 finestra
             fi
             sleep 1
             annullato || true
             for _ in $(seq "$risposte"); do
-                misura "$nome" "$n" risposta a
+                misura "$nome" "$n" risposta a 150 finestra
                 if annullato; then sed -i '$d' "$misure"; fi
                 misura "$nome" "$n" conferma Return
                 if annullato; then sed -i '$d' "$misure"; fi

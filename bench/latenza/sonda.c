@@ -4,13 +4,16 @@
  * the bursts of changes (apart by more than 4 ms: a screen drawn twice shows 2) and the damage events.
  * With no change within LIMITE_MS it prints "-1 -1 0 0".
  * "clic+X+Y" in place of the key clicks the left button there (the pointer is moved first, untimed).
- * Usage: sonda KEYSYM [QUIETE_MS [LIMITE_MS]]   e.g. sonda a 150 20000; sonda Return; sonda clic+200+400 */
+ * With "finestra" as fourth argument the stillness counts only after a window was mapped: a program busy
+ * before it opens the window it was asked for is not taken as done.
+ * Usage: sonda KEYSYM [QUIETE_MS [LIMITE_MS [finestra]]]   e.g. sonda a 150 20000; sonda Return; sonda clic+200+400 */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double quiete = argc > 2 ? atof(argv[2]) : 150, limite = argc > 3 ? atof(argv[3]) : 20000;
+    int mappata = !(argc > 4 && strcmp(argv[4], "finestra") == 0);
     Display* d = XOpenDisplay(NULL);
     if (!d) {
         fprintf(stderr, "sonda: nessun display\n");
@@ -49,6 +53,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Damage danno = XDamageCreate(d, DefaultRootWindow(d), XDamageReportRawRectangles);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
     while (XPending(d)) { /* changes before the key are not its */
         XEvent e;
@@ -68,7 +73,7 @@ int main(int argc, char** argv) {
     int tratti = 0, eventi = 0;
     for (;;) {
         const double ora = adesso_ms();
-        double scadenza = ultimo < 0 ? inizio + limite : inizio + ultimo + quiete;
+        double scadenza = ultimo < 0 || !mappata ? inizio + limite : inizio + ultimo + quiete;
         if (scadenza > inizio + limite) scadenza = inizio + limite; /* a screen that never rests */
         if (ora >= scadenza && !XPending(d)) break;
         if (!XPending(d)) {
@@ -79,6 +84,7 @@ int main(int argc, char** argv) {
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
+            if (e.type == MapNotify) mappata = 1;
             if (e.type != evento_base + XDamageNotify) continue;
             const double t = adesso_ms() - inizio;
             if (primo < 0) primo = t;
