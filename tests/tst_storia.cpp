@@ -365,6 +365,27 @@ private slots:
         QVERIFY(!QFile::exists(ModSessione::PercorsoGiornale()));
     }
 
+    // While the first question is read the autosave is written ahead under its own name; the first
+    // answer only puts it in place and goes to the journal.
+    void autosaveWrittenAheadOfTheFirstAnswer() {
+        auto f = apri(nullptr);
+        const QString automatico = PercorsoProgramma("tq_d.bin.autosave.test");
+        const QString pronto = PercorsoProgramma("tq_d.bin.autosave.pronto");
+        QTRY_VERIFY(QFile::exists(pronto));
+        QVERIFY(!QFile::exists(automatico));
+        tasto(f, Qt::Key_B);
+        QVERIFY(!QFile::exists(pronto));
+        QCOMPARE(LeggiFile(automatico).split('\n').mid(2, 3),
+                 (QList<QByteArray>{"1\r", "1;2;3;\r", "000\r"}));
+        QCOMPARE(LeggiFile(ModSessione::PercorsoGiornale()), QByteArray("1;1;2;0\r\n"));
+        QVERIFY(ModSessione::RiunisciAutomatico());
+        QCOMPARE(LeggiFile(automatico).split('\n')[4], QByteArray("200\r"));
+        f->close();
+        QTRY_VERIFY(f.isNull());
+        for (const QString& p : {automatico, pronto, ModSessione::PercorsoGiornale()})
+            QVERIFY2(!QFile::exists(p), qPrintable(p));
+    }
+
     // When the start screen opens on a test the program died in, it offers it back once.
     void autosaveOfferedWhenTheStartScreenOpens_data() {
         QTest::addColumn<bool>("riprendi");

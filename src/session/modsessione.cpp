@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
 
 using namespace ModGlobal;
 
@@ -231,6 +232,12 @@ bool SalvaAutomatico(qint32 posizione, const QStringList& extra) {
     return false;
 }
 
+namespace {
+QString percorsoPreparato() {
+    return PercorsoProgramma(gNomeFile + QStringLiteral(".autosave.pronto"));
+}
+} // namespace
+
 QString PercorsoGiornale() {
     return PercorsoProgramma(gNomeFile + QStringLiteral(".autosave.giornale"));
 }
@@ -267,6 +274,18 @@ bool RiunisciAutomatico() {
 void RimuoviAutomatico() {
     QFile::remove(PercorsoAutomatico());
     QFile::remove(PercorsoGiornale());
+    QFile::remove(percorsoPreparato());
+}
+
+bool PreparaAutomatico(qint32 posizione) {
+    QString errore;
+    return SalvaFile(percorsoPreparato(), contenutoSessione(posizione, {}), errore);
+}
+
+bool UsaPreparato() {
+    QFile::remove(PercorsoGiornale()); // a journal belongs to the file it was written after
+    return std::rename(QFile::encodeName(percorsoPreparato()).constData(),
+                       QFile::encodeName(PercorsoAutomatico()).constData()) == 0;
 }
 
 QString RigaStoria(qint64 id) {

@@ -37,6 +37,10 @@ bool AnnotaRisposta(qint32 posizione, qint32 indice, qint32 risposta, qint64 idS
 // line cut short by a power loss is passed over. Done by CaricaSessione and IdStoriaAutomatico.
 bool RiunisciAutomatico();
 void RimuoviAutomatico(); // with its journal
+// The autosave of a test with no answer yet, written ahead under a name of its own (NAME.autosave.pronto)
+// while the candidate reads the first question; the first answer only puts it in place. Silent.
+bool PreparaAutomatico(qint32 posizione);
+bool UsaPreparato();
 // An autosave that could not be resumed is kept aside, never offered again: NAME.autosave.danneggiato.test.
 QString PercorsoDanneggiato();
 void ScartaAutomatico();
