@@ -7,6 +7,8 @@
 # The minimal Qt program bench/latenza/riferimento.cpp (same windows, nothing behind them) runs the same steps in
 # the same runs, interleaved; PRIMA=/path/to/an/earlier/tormiquestquiz adds that build as a third program.
 # Prints medians, the 90th percentile and the worst, and the median count of separate paints (bursts of damage).
+# STORIA=/path/to/tq_d.storia.db (a history of the 100,000-question bank, e.g. from bench_ripasso) times only the
+# first two steps, on that bank with that history (the start screen's daily review count reads all of it).
 # Usage: bench/latenza.sh [FOLDER [RUNS [ANSWERS]]]   (FOLDER holds the generated banks; default /tmp/tq-latenza)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -72,8 +74,10 @@ annullato() {
     return 1
 }
 
+misure_di=(30 1000 100000)
+[ -n "${STORIA:-}" ] && misure_di=(100000) && risposte=0
 for giro in $(seq "$giri"); do
-    for n in 30 1000 100000; do
+    for n in "${misure_di[@]}"; do
         for voce in "${programmi[@]}"; do
             nome=${voce%%=*}
             eseguibile=${voce#*=}
@@ -81,6 +85,7 @@ for giro in $(seq "$giri"); do
             rm -rf "$cartella" "$dati/casa"
             mkdir -p "$cartella" "$dati/casa"
             cp "$dati/banca_$n.bin" "$cartella/tq_d.bin"
+            [ -n "${STORIA:-}" ] && cp "$STORIA" "$cartella/tq_d.storia.db"
             if [ "$nome" = riferimento ]; then
                 HOME=$dati/casa "$eseguibile" "$n" > "$dati/programma.log" 2>&1 &
                 titolo="riferimento - concorso"
@@ -102,7 +107,7 @@ for giro in $(seq "$giri"); do
             fi
             sleep 1
             annullato || true
-            for _ in $(seq "$risposte"); do
+            for _ in $(seq 1 "$risposte"); do
                 misura "$nome" "$n" risposta a 150 finestra
                 if annullato; then sed -i '$d' "$misure"; fi
                 misura "$nome" "$n" conferma Return

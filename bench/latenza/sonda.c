@@ -4,8 +4,9 @@
  * the bursts of changes (apart by more than 4 ms: a screen drawn twice shows 2) and the damage events.
  * With no change within LIMITE_MS it prints "-1 -1 0 0".
  * "clic+X+Y" in place of the key clicks the left button there (the pointer is moved first, untimed).
- * With "finestra" as fourth argument the stillness counts only after a window was mapped: a program busy
- * before it opens the window it was asked for is not taken as done.
+ * With "finestra" as fourth argument the stillness counts only after a window was mapped and something at
+ * least 60x60 pixels was drawn after it (not a frame's border or title): a program busy before it opens the
+ * window it was asked for, or that leaves it blank, is not taken as done.
  * Usage: sonda KEYSYM [QUIETE_MS [LIMITE_MS [finestra]]]   e.g. sonda a 150 20000; sonda Return; sonda clic+200+400 */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     int tratti = 0, eventi = 0;
     for (;;) {
         const double ora = adesso_ms();
-        double scadenza = ultimo < 0 || !mappata ? inizio + limite : inizio + ultimo + quiete;
+        double scadenza = ultimo < 0 || mappata != 1 ? inizio + limite : inizio + ultimo + quiete;
         if (scadenza > inizio + limite) scadenza = inizio + limite; /* a screen that never rests */
         if (ora >= scadenza && !XPending(d)) break;
         if (!XPending(d)) {
@@ -84,8 +85,10 @@ int main(int argc, char** argv) {
         while (XPending(d)) {
             XEvent e;
             XNextEvent(d, &e);
-            if (e.type == MapNotify) mappata = 1;
+            if (e.type == MapNotify && !mappata) mappata = -1;
             if (e.type != evento_base + XDamageNotify) continue;
+            const XDamageNotifyEvent* n = (const XDamageNotifyEvent*)&e;
+            if (mappata == -1 && n->area.width >= 60 && n->area.height >= 60) mappata = 1;
             const double t = adesso_ms() - inizio;
             if (primo < 0) primo = t;
             if (ultimo < 0 || t - ultimo > 4) ++tratti;

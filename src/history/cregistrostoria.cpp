@@ -12,6 +12,12 @@
 
 using namespace ModGlobal;
 
+namespace {
+// Between two batches the window has the time of a frame for itself: a 100,000-question test's rows
+// take half a minute, and no answer waits for them.
+constexpr int Pausa = 16;
+} // namespace
+
 cRegistroStoria::cRegistroStoria(qint64 origine) : m_origine(origine) {
     m_riprova.setInterval(1000);
     QObject::connect(&m_riprova, &QTimer::timeout, [this] { Svuota(); });
@@ -127,7 +133,7 @@ void cRegistroStoria::ProssimoLotto() {
         m_lotti.start(1000); // the store is held: tried again later
         return;
     }
-    if (!m_inAttesa.empty()) m_lotti.start(1);
+    if (!m_inAttesa.empty()) m_lotti.start(Pausa);
 }
 
 bool cRegistroStoria::Continua(const cQuesiti& quesiti) {
@@ -161,7 +167,7 @@ void cRegistroStoria::Scrivi() {
     m_daScrivere = false;
     Accoda([this] {
         m_test = m_storia->NuovoTest(m_nuovo, {});
-        if (m_test != 0 && !m_inAttesa.empty()) m_lotti.start(1); // the questions' rows, after the paint
+        if (m_test != 0 && !m_inAttesa.empty()) m_lotti.start(Pausa); // the questions' rows, after the paint
         return m_test != 0;
     });
 }
