@@ -100,8 +100,53 @@ private slots:
             QVERIFY2(esito == ModSessione::Esito::Caricata, qPrintable(avvisi.testi.join('\n')));
             QVERIFY(ModGlobal::gQuesiti->Count() == 500 - 0);
             QVERIFY(500 - ModGlobal::gQuesiti->RisposteDate().count('0') >= righe.size());
+            for (const QString& r : righe) // each confirmed answer, whether in the file or its journal
+                QVERIFY2(ModGlobal::gQuesiti->ItemByCodice(r.section(' ', 1).toInt())->RispostaData != 0,
+                         qPrintable(r));
+            QVERIFY(!QFile::exists(ModSessione::PercorsoGiornale())); // folded by the load
             ModGlobal::Azzera();
         }
+    }
+
+    // The journal of the autosave as a kill or a power loss may leave it, folded into the file.
+    void journalFolded_data() {
+        QTest::addColumn<QByteArray>("giornale");
+        QTest::addColumn<QString>("posizione");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("storia");
+        QTest::newRow("whole lines") << QByteArray("1;1;2;0\r\n3;3;1;0\r\n") << "3" << "201" << "";
+        QTest::newRow("the last line cut short")
+            << QByteArray("1;1;2;0\r\n2;2;1") << "1" << "200" << "";
+        QTest::newRow("a line twice (killed before the journal went)")
+            << QByteArray("1;1;2;0\r\n1;1;2;0\r\n") << "1" << "200" << "";
+        QTest::newRow("a line of no question, a damaged line")
+            << QByteArray("2;9;1;0\r\nxx;2;1;0\r\n2;2;7;0\r\n") << "2" << "070" << "";
+        QTest::newRow("the history row known after the file")
+            << QByteArray("1;1;2;0\r\n2;2;1;41\r\n") << "2" << "210" << "tormiquestquiz STORIA 41";
+    }
+    void journalFolded() {
+        QFETCH(QByteArray, giornale);
+        QFETCH(QString, posizione);
+        QFETCH(QString, date);
+        QFETCH(QString, storia);
+        cCartellaProva c;
+        ModGlobal::Azzera();
+        ModGlobal::gNomeFile = "tq_d.bin";
+        ImpostaCartellaProgramma(c.Percorso("."));
+        const QByteArray base = "tormiquestquiz ZUZIZA SaveFile\r\nimpostazioni\r\n0\r\n5;6;7;\r\n000\r\n212\r\n";
+        QVERIFY(ScriviFile(ModSessione::PercorsoAutomatico(), base));
+        QVERIFY(ScriviFile(ModSessione::PercorsoGiornale(), giornale));
+        QVERIFY(ModSessione::RiunisciAutomatico());
+        QVERIFY(!QFile::exists(ModSessione::PercorsoGiornale()));
+        const QStringList righe = QString::fromLatin1(LeggiFile(ModSessione::PercorsoAutomatico())).split("\r\n");
+        QCOMPARE(righe.mid(0, 2), QString::fromLatin1(base).split("\r\n").mid(0, 2));
+        QCOMPARE(righe[2], posizione);
+        QCOMPARE(righe[3], QString("5;6;7;"));
+        QCOMPARE(righe[4], date);
+        QCOMPARE(righe[5], QString("212"));
+        QCOMPARE(righe.mid(6).join(""), storia);
+        QCOMPARE(ModSessione::IdStoriaAutomatico(), storia.section(' ', 2).toLongLong());
+        ModGlobal::Azzera();
     }
 
     void killedDuringASave() {

@@ -467,6 +467,19 @@ private slots:
             rispostaCorretta);
     }
 
+    // The answer given stays highlighted under the feedback; the next question shows without it, in
+    // the same change as its texts (never the new texts with the old highlight).
+    void nextQuestionWithoutTheOldHighlight() {
+        apri(-1, 2);
+        auto* boxA = m_finestra->findChild<QWidget*>("picBoxRisposta(0)");
+        QColor sotto;
+        m_registro->suDialogo = [&](QDialog&) { sotto = sfondoDi(boxA); };
+        tasto(Qt::Key_A);
+        QCOMPARE(sotto, QColor(192, 255, 255));
+        QCOMPARE(testo(m_finestra, "lbNumero"), QString("Quesito n.2 su 2 totali - (codice 12)"));
+        QCOMPARE(sfondoDi(boxA), QColor(255, 224, 192));
+    }
+
     void highlightFollowsTheMouse() {
         apri(-1, 2);
         auto* boxB = m_finestra->findChild<QWidget*>("picBoxRisposta(1)");

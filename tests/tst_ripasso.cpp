@@ -566,11 +566,11 @@ private slots:
         lista->setFocus();
         QTest::keyClick(lista, Qt::Key_Down);
         QCOMPARE(lista->currentRow(), 1);
-        QCOMPARE(etichetta->text(), QString("Da ripassare oggi: 2"));
+        QTRY_COMPARE(etichetta->text(), QString("Da ripassare oggi: 2"));
         QTest::keyClick(lista, Qt::Key_Down);
-        QCOMPARE(etichetta->text(), QString("Da ripassare oggi: 0"));
+        QTRY_COMPARE(etichetta->text(), QString("Da ripassare oggi: 0"));
         QTest::keyClick(lista, Qt::Key_Home);
-        QCOMPARE(etichetta->text(), QString("Da ripassare oggi: 2"));
+        QTRY_COMPARE(etichetta->text(), QString("Da ripassare oggi: 2"));
     }
 
     // "Today" is the clock's: the count changes when the clock passes midnight, with no waiting.

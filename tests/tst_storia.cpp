@@ -273,6 +273,8 @@ private slots:
     void aFullDiskIsToldOnce() {
         auto f = apri(std::make_shared<cRegistroStoria>());
         tasto(f, Qt::Key_B);
+        // A journal grown by earlier answers past the limit below: its next line cannot be written either.
+        QVERIFY(ScriviFile(ModSessione::PercorsoGiornale(), QByteArray("1;1;2;0\r\n").repeated(8)));
         rlimit prima;
         getrlimit(RLIMIT_FSIZE, &prima);
         const auto gestore = std::signal(SIGXFSZ, SIG_IGN);
@@ -328,8 +330,8 @@ private slots:
         if (QFileInfo(db).isFile()) QCOMPARE(LeggiFile(db), prima);
     }
 
-    // After every confirmed answer the test is on disk in the session format; it goes when the test
-    // ends or the user leaves it.
+    // After every confirmed answer the test is on disk: in the session format, then one journal line per
+    // answer that folds into it; both go when the test ends or the user leaves it.
     void autosaveWrittenAndRemoved() {
         auto f = apri(nullptr);
         const QString automatico = PercorsoProgramma("tq_d.bin.autosave.test");
@@ -340,16 +342,48 @@ private slots:
         QCOMPARE(righe[0], QString("tormiquestquiz ZUZIZA SaveFile"));
         QCOMPARE(righe[3], QString("1;2;3;"));
         QCOMPARE(righe[4], QString("200"));
+        QVERIFY(!QFile::exists(ModSessione::PercorsoGiornale()));
         tasto(f, Qt::Key_A);
-        QCOMPARE(QString::fromLatin1(LeggiFile(automatico)).split("\r\n")[4], QString("210"));
+        QCOMPARE(LeggiFile(automatico).split('\n')[4], QByteArray("200\r")); // not written again
+        QCOMPARE(LeggiFile(ModSessione::PercorsoGiornale()), QByteArray("2;2;1;0\r\n"));
+        QVERIFY(ModSessione::RiunisciAutomatico());
+        righe = QString::fromLatin1(LeggiFile(automatico)).split("\r\n");
+        QCOMPARE(righe[2], QString("2"));
+        QCOMPARE(righe[4], QString("210"));
+        QVERIFY(!QFile::exists(ModSessione::PercorsoGiornale()));
+        tasto(f, Qt::Key_C);
+        QTRY_VERIFY(f.isNull()); // ended
+        QVERIFY(!QFile::exists(automatico));
+        QVERIFY(!QFile::exists(ModSessione::PercorsoGiornale()));
+        f = apri(nullptr);
+        tasto(f, Qt::Key_B);
+        tasto(f, Qt::Key_A);
+        QVERIFY(QFile::exists(ModSessione::PercorsoGiornale()));
         f->close();
         QTRY_VERIFY(f.isNull());
         QVERIFY(!QFile::exists(automatico)); // left by the user
-        f = apri(nullptr);
-        for (Qt::Key k : {Qt::Key_B, Qt::Key_A, Qt::Key_C})
-            tasto(f, k);
+        QVERIFY(!QFile::exists(ModSessione::PercorsoGiornale()));
+    }
+
+    // While the first question is read the autosave is written ahead under its own name; the first
+    // answer only puts it in place and goes to the journal.
+    void autosaveWrittenAheadOfTheFirstAnswer() {
+        auto f = apri(nullptr);
+        const QString automatico = PercorsoProgramma("tq_d.bin.autosave.test");
+        const QString pronto = PercorsoProgramma("tq_d.bin.autosave.pronto");
+        QTRY_VERIFY(QFile::exists(pronto));
+        QVERIFY(!QFile::exists(automatico));
+        tasto(f, Qt::Key_B);
+        QVERIFY(!QFile::exists(pronto));
+        QCOMPARE(LeggiFile(automatico).split('\n').mid(2, 3),
+                 (QList<QByteArray>{"1\r", "1;2;3;\r", "000\r"}));
+        QCOMPARE(LeggiFile(ModSessione::PercorsoGiornale()), QByteArray("1;1;2;0\r\n"));
+        QVERIFY(ModSessione::RiunisciAutomatico());
+        QCOMPARE(LeggiFile(automatico).split('\n')[4], QByteArray("200\r"));
+        f->close();
         QTRY_VERIFY(f.isNull());
-        QVERIFY(!QFile::exists(automatico)); // ended
+        for (const QString& p : {automatico, pronto, ModSessione::PercorsoGiornale()})
+            QVERIFY2(!QFile::exists(p), qPrintable(p));
     }
 
     // When the start screen opens on a test the program died in, it offers it back once.

@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 
 using ModFinestre::Px;
@@ -125,6 +126,10 @@ void frmStart::CaricaArgomenti(const QString& NomeFile) {
         }
         lstArgomenti->setFocusPolicy(Qt::NoFocus);
     }
+}
+
+frmStart::~frmStart() {
+    if (m_ripasso) m_ripasso->wait(); // it reads the bank and the history the next window may change
 }
 
 void frmStart::showEvent(QShowEvent* e) {

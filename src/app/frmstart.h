@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QThread;
 class QTimer;
 
 // The start screen: the test's topic, order, number, time limit, options and theme, remembered in
@@ -22,6 +23,7 @@ class frmStart : public QWidget, public IModalProcess {
     Q_OBJECT
 public:
     explicit frmStart(QWidget* genitore = nullptr);
+    ~frmStart() override;
 
     // A new start screen, shown.
     static frmStart* Mostra();
@@ -89,6 +91,8 @@ private:
     QLabel* lbRipasso;
     QPushButton* cmdDataEsame;
     QLabel *lbPiano, *lbPrevisione;
+    QThread* m_ripasso = nullptr; // the due count being worked out
+    bool m_ripassoDaRifare = false;
 
     // The last test that ended normally, in the history: offered for review. 0: none.
     static inline qint64 s_ultimoTest = 0;

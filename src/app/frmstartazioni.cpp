@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QThread>
 #include <QTimer>
 
 using ModFinestre::Px;
@@ -89,9 +90,28 @@ void frmStart::Stampa() {
 
 void frmStart::AggiornaRipasso() {
     if (CaricandoImpostazioni) return;
+    // The plan of a whole history can take seconds: worked out beside the window, which stays alive.
+    m_ripassoDaRifare = true;
+    if (m_ripasso) return; // the count under way starts again when done
+    m_ripassoDaRifare = false;
     const int argomento = qMax(0, lstArgomenti->currentRow());
-    lbRipasso->setText(QStringLiteral("Da ripassare oggi: %1").arg(ModRipasso::DaRipassareOggi(argomento)));
-    lbRipasso->adjustSize();
+    m_ripasso = QThread::create([this, argomento] {
+        const qint32 n = ModRipasso::DaRipassareOggi(argomento);
+        QMetaObject::invokeMethod(
+            this,
+            [this, n] {
+                if (m_ripassoDaRifare) return; // the topic changed meanwhile
+                lbRipasso->setText(QStringLiteral("Da ripassare oggi: %1").arg(n));
+                lbRipasso->adjustSize();
+            },
+            Qt::QueuedConnection);
+    });
+    connect(m_ripasso, &QThread::finished, this, [this] {
+        m_ripasso->deleteLater();
+        m_ripasso = nullptr;
+        if (m_ripassoDaRifare) AggiornaRipasso();
+    });
+    m_ripasso->start();
 }
 
 void frmStart::AggiornaEsame() {

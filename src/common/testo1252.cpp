@@ -12,7 +12,7 @@ QString DaWindows1252(QByteArrayView byte) {
             break;
         }
     if (ascii) return QString::fromLatin1(byte);
-    static QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
+    thread_local QStringDecoder decoder("windows-1252", QStringConverter::Flag::Stateless);
     return decoder.decode(byte);
 }
 

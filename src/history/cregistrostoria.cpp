@@ -8,18 +8,30 @@
 #include "history/cstoria.h"
 #include "state/modglobal.h"
 
+#include <QElapsedTimer>
+
 using namespace ModGlobal;
+
+namespace {
+// Between two batches the window has the time of a frame for itself: a 100,000-question test's rows
+// take half a minute, and no answer waits for them.
+constexpr int Pausa = 16;
+} // namespace
 
 cRegistroStoria::cRegistroStoria(qint64 origine) : m_origine(origine) {
     m_riprova.setInterval(1000);
     QObject::connect(&m_riprova, &QTimer::timeout, [this] { Svuota(); });
+    m_lotti.setSingleShot(true);
+    QObject::connect(&m_lotti, &QTimer::timeout, [this] { ProssimoLotto(); });
 }
 
 cRegistroStoria::~cRegistroStoria() {
     // The window is gone: what still waits may wait for the store a little.
-    if (!m_coda.empty() && m_storia) {
+    if ((!m_coda.empty() || !m_inAttesa.empty()) && m_storia) {
         m_storia->ImpostaAttesa(2000);
         Svuota();
+        while (!m_inAttesa.empty() && ScriviLotto()) {
+        }
     }
 }
 
@@ -73,25 +85,55 @@ void cRegistroStoria::Iniziato(const cQuesiti& quesiti, const QString& modo) {
     t.origine = m_origine;
     t.inCorso = modo == QLatin1String("esame"); // until the hand-in
     if (Continua(quesiti)) return;
-    QList<cStoria::cQuesito> righe;
+    // Only what is cheap here, before the first question is painted: each question's identity is
+    // computed with its row, in batches once the test has its row.
+    m_inAttesa.clear();
+    m_inAttesa.reserve(quesiti.Count());
     m_esiti.fill(0, quesiti.Count());
     qint32 posizione = 0;
     for (const auto& q : quesiti) {
-        ++posizione;
-        righe << cStoria::cQuesito{posizione,           q->Codice,
-                                   ChiaveQuesito(*q),   q->Argomento() ? q->Argomento()->Codice : 0,
-                                   q->RispostaCorretta, q->RispostaData,
-                                   ImpronteRisposte(*q)};
+        m_inAttesa.push_back(q);
         // A resumed test's earlier answers were recorded with the test they were given in.
-        if (q->RispostaData != 0) m_esiti[posizione - 1] = q->RispostaData == q->RispostaCorretta ? 1 : 2;
+        if (q->RispostaData != 0) m_esiti[posizione] = q->RispostaData == q->RispostaCorretta ? 1 : 2;
+        ++posizione;
     }
+    m_prossimo = 0;
+    t.quesiti = quesiti.Count();
     t.esatte = qint32(m_esiti.count(1));
     t.errate = qint32(m_esiti.count(2));
     t.nonDate = qint32(m_esiti.size()) - t.esatte - t.errate;
     // Written with its first answer: a test left before it leaves no row.
     m_nuovo = t;
-    m_righe = righe;
     m_daScrivere = true;
+}
+
+bool cRegistroStoria::ScriviLotto() {
+    if (m_prossimo >= m_inAttesa.size()) return true;
+    if (m_test == 0) return false;
+    // A slice of a few milliseconds: a key pressed meanwhile waits no longer than that.
+    QElapsedTimer tempo;
+    tempo.start();
+    QList<cStoria::cQuesito> righe;
+    size_t i = m_prossimo;
+    for (; i < m_inAttesa.size() && (righe.size() < 16 || tempo.elapsed() < 4); ++i) {
+        const cQuesito& q = *m_inAttesa[i];
+        righe << cStoria::cQuesito{qint32(i + 1),      q.Codice,      ChiaveQuesito(q), q.Argomento() ? q.Argomento()->Codice : 0,
+                                   q.RispostaCorretta, q.RispostaData, ImpronteRisposte(q)};
+    }
+    if (!m_storia->AggiungiQuesiti(m_test, righe)) return false;
+    m_prossimo = i;
+    if (m_prossimo >= m_inAttesa.size()) m_inAttesa.clear(), m_prossimo = 0;
+    return true;
+}
+
+void cRegistroStoria::ProssimoLotto() {
+    if (m_inAttesa.empty()) return;
+    if (!ScriviLotto()) {
+        Segnala();
+        m_lotti.start(1000); // the store is held: tried again later
+        return;
+    }
+    if (!m_inAttesa.empty()) m_lotti.start(Pausa);
 }
 
 bool cRegistroStoria::Continua(const cQuesiti& quesiti) {
@@ -124,8 +166,8 @@ void cRegistroStoria::Scrivi() {
     if (!m_daScrivere) return;
     m_daScrivere = false;
     Accoda([this] {
-        m_test = m_storia->NuovoTest(m_nuovo, m_righe);
-        if (m_test != 0) m_righe.clear();
+        m_test = m_storia->NuovoTest(m_nuovo, {});
+        if (m_test != 0 && !m_inAttesa.empty()) m_lotti.start(Pausa); // the questions' rows, after the paint
         return m_test != 0;
     });
 }
@@ -174,6 +216,8 @@ void cRegistroStoria::Concluso(qint32 esatte, qint32 errate, qint32 nonDate, dou
 
 void cRegistroStoria::Abbandona() {
     m_daScrivere = false;
+    m_inAttesa.clear();
+    m_lotti.stop();
     m_coda.clear();
     m_riprova.stop();
     if (m_storia && m_test != 0 && m_storia->Elimina(m_test)) m_test = 0;

@@ -40,10 +40,14 @@ private:
     void Accoda(std::function<bool()> scrittura);
     bool Svuota();
     bool Continua(const cQuesiti& quesiti); // a resumed test's own row, when it can be
+    bool ScriviLotto(); // the next questions' rows, one transaction of a few milliseconds
+    void ProssimoLotto();
 
     cStoria::cTest m_nuovo;
-    QList<cStoria::cQuesito> m_righe;
     bool m_daScrivere = false;
+    std::vector<std::shared_ptr<cQuesito>> m_inAttesa; // the questions whose rows are still to write
+    size_t m_prossimo = 0;
+    QTimer m_lotti;
 
     std::unique_ptr<cStoria> m_storia;
     qint64 m_origine = 0;

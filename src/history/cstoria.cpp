@@ -248,28 +248,14 @@ qint64 cStoria::NuovoTest(const cTest& t, const QList<cQuesito>& quesiti) {
     for (const QVariant& v :
          {QVariant(t.banca), QVariant(testoOra(t.inizio)), QVariant(t.modo), QVariant(t.argomento),
           QVariant(t.descrizioneArgomento), QVariant(t.ordine), QVariant(t.numero), QVariant(t.limiteMinuti),
-          QVariant(qint32(quesiti.size())), QVariant(t.esatte), QVariant(t.errate), QVariant(t.nonDate),
+          QVariant(qMax(t.quesiti, qint32(quesiti.size()))), QVariant(t.esatte), QVariant(t.errate), QVariant(t.nonDate),
           t.origine ? QVariant(t.origine) : QVariant(QMetaType::fromType<qint64>())})
         q.addBindValue(v);
     if (m_conVersione2) q.addBindValue(int(t.inCorso));
     bool ok = q.exec();
     const qint64 id = q.lastInsertId().toLongLong();
     QSqlQuery r(db);
-    r.prepare(
-        QStringLiteral("INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta, data") +
-        (m_conRisposte ? QStringLiteral(", risposte) VALUES (?,?,?,?,?,?,?,?)")
-                       : QStringLiteral(") VALUES (?,?,?,?,?,?,?)")));
-    for (const cQuesito& d : quesiti) {
-        if (!ok) break;
-        for (const QVariant& v : {QVariant(id), QVariant(d.posizione), QVariant(d.codice),
-                                  QVariant(QString::fromLatin1(d.chiave)), QVariant(d.argomento),
-                                  QVariant(d.corretta), QVariant(d.data)})
-            r.addBindValue(v);
-        if (m_conRisposte)
-            r.addBindValue(d.risposte.isEmpty() ? QVariant(QMetaType::fromType<QString>())
-                                                : QVariant(QString::fromLatin1(d.risposte)));
-        ok = r.exec();
-    }
+    ok = ok && InserisciQuesiti(r, id, quesiti);
     if (!ok || !db.commit()) {
         Fallito(QStringLiteral("archivio dei test"),
                 (ok ? db.lastError() : (q.lastError().isValid() ? q.lastError() : r.lastError())).text());
@@ -277,6 +263,40 @@ qint64 cStoria::NuovoTest(const cTest& t, const QList<cQuesito>& quesiti) {
         return 0;
     }
     return id;
+}
+
+bool cStoria::InserisciQuesiti(QSqlQuery& r, qint64 test, const QList<cQuesito>& quesiti) {
+    r.prepare(
+        QStringLiteral("INSERT INTO quesito (test, posizione, codice, chiave, argomento, corretta, data") +
+        (m_conRisposte ? QStringLiteral(", risposte) VALUES (?,?,?,?,?,?,?,?)")
+                       : QStringLiteral(") VALUES (?,?,?,?,?,?,?)")));
+    for (const cQuesito& d : quesiti) {
+        for (const QVariant& v : {QVariant(test), QVariant(d.posizione), QVariant(d.codice),
+                                  QVariant(QString::fromLatin1(d.chiave)), QVariant(d.argomento),
+                                  QVariant(d.corretta), QVariant(d.data)})
+            r.addBindValue(v);
+        if (m_conRisposte)
+            r.addBindValue(d.risposte.isEmpty() ? QVariant(QMetaType::fromType<QString>())
+                                                : QVariant(QString::fromLatin1(d.risposte)));
+        if (!r.exec()) return false;
+    }
+    return true;
+}
+
+bool cStoria::AggiungiQuesiti(qint64 test, const QList<cQuesito>& quesiti) {
+    if (!m_aperta || test <= 0) return false;
+    QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
+    if (!db.transaction()) {
+        Fallito(QStringLiteral("archivio dei test"), db.lastError().text());
+        return false;
+    }
+    QSqlQuery r(db);
+    if (!InserisciQuesiti(r, test, quesiti) || !db.commit()) {
+        Fallito(QStringLiteral("archivio dei test"), (r.lastError().isValid() ? r.lastError() : db.lastError()).text());
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 bool cStoria::Registra(const cRisposta& a, qint32 esatte, qint32 errate, qint32 nonDate) {

@@ -9,6 +9,8 @@
 #include <limits>
 #include <optional>
 
+class QSqlQuery;
+
 // The history of every test and answer of one bank: an SQLite database beside its statistics file
 // (tq_d.storia.db for tq_d.bin). Each answer is committed when it is recorded, so a killed program
 // loses none it had confirmed. A store that cannot be opened or written says so through Errore() and
@@ -70,8 +72,11 @@ public:
     void ImpostaAttesa(int millisecondi);
     const QString& Errore() const { return m_errore; }
 
-    // A new test with its questions; its id, or 0 when it could not be written.
+    // A new test with its questions (t.quesiti counts them when they follow with AggiungiQuesiti); its
+    // id, or 0 when it could not be written.
     qint64 NuovoTest(const cTest& t, const QList<cQuesito>& quesiti);
+    // More of a test's questions, in one transaction.
+    bool AggiungiQuesiti(qint64 test, const QList<cQuesito>& quesiti);
     // One answer, with the test's counters as they are now: one transaction.
     bool Registra(const cRisposta& r, qint32 esatte, qint32 errate, qint32 nonDate);
     bool Concludi(qint64 test, const QDateTime& fine, qint32 esatte, qint32 errate, qint32 nonDate,
@@ -124,6 +129,7 @@ public:
 
 private:
     bool Esegui(const QString& sql);
+    bool InserisciQuesiti(QSqlQuery& r, qint64 test, const QList<cQuesito>& quesiti);
     QString inCorso() const { return m_conVersione2 ? QStringLiteral("in_corso") : QStringLiteral("0"); }
     bool Migra();
     bool Versione1Almeno();

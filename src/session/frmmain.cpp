@@ -85,6 +85,9 @@ void frmMain::Load() {
         ProssimoQuesito(true);
     }
     setWindowTitle(QStringLiteral("tormiquestquiz - ") + gDescrizioneConcorso);
+    QTimer::singleShot(200, this, [this] {
+        if (!m_autosalvato && !m_chiuso) m_preparato = ModSessione::PreparaAutomatico(m_test.Posizione);
+    });
 }
 
 void frmMain::ProssimoQuesito(bool senzaVisualizzazione) {
@@ -196,6 +199,8 @@ void frmMain::DaiRisposta(int indice) {
     frmMessage esito(this, q->RispostaCorretta, q->RispostaData);
     ModFinestre::EseguiDialogo(esito);
     ProssimoQuesito(false);
+    // The answer just given loses its highlight in the same paint as the new question's texts.
+    if (!m_chiuso && m_test.Corrente()) Evidenzia();
 }
 
 void frmMain::AggiornaTempo(bool iniziale) {
@@ -282,8 +287,16 @@ void frmMain::Salva() {
 
 void frmMain::SalvaAutomatico() {
     const qint64 id = m_osservatore ? m_osservatore->IdStoria() : 0;
-    ModSessione::SalvaAutomatico(m_test.Posizione,
-                                 id ? QStringList{ModSessione::RigaStoria(id)} : QStringList());
+    // Written whole once (ahead, while the first question is read), then one line per answer: an answer
+    // costs the same in any test.
+    if (!m_autosalvato && m_preparato) m_autosalvato = ModSessione::UsaPreparato();
+    m_preparato = false;
+    if (m_autosalvato) {
+        const auto q = m_test.Corrente();
+        if (ModSessione::AnnotaRisposta(m_test.Posizione, m_test.Posizione, q ? q->RispostaData : 0, id)) return;
+    }
+    m_autosalvato = ModSessione::SalvaAutomatico(m_test.Posizione,
+                                                 id ? QStringList{ModSessione::RigaStoria(id)} : QStringList());
 }
 
 void frmMain::Osserva(const QString& esito) {

@@ -80,6 +80,8 @@ private:
     bool m_chiuso = false;
     bool m_inPausa = false;    // the put-off pause lets events run: keys and clicks then do not act
     bool m_completato = false; // the summary is shown once
+    bool m_autosalvato = false; // the autosave is written whole: answers go to its journal
+    bool m_preparato = false;   // the autosave is written ahead, waiting for the first answer
 
     QFrame* picTop;
     QLabel *lbLogoTQ, *lbNumero, *lbDifficolta, *lbContaRisposte;

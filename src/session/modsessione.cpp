@@ -13,7 +13,9 @@
 #include "state/modlog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <cstdio>
 
 using namespace ModGlobal;
 
@@ -173,9 +175,8 @@ QString PercorsoAutomatico() {
     return PercorsoProgramma(gNomeFile + QStringLiteral(".autosave.test"));
 }
 
-bool SalvaAutomatico(qint32 posizione, const QStringList& extra) {
-    QString errore;
-    if (SalvaFile(PercorsoAutomatico(), contenutoSessione(posizione, extra), errore)) return true;
+namespace {
+void nonSalvato(const QString& errore) {
     static bool detto = false;
     if (!detto) {
         detto = true;
@@ -187,11 +188,104 @@ bool SalvaAutomatico(qint32 posizione, const QStringList& extra) {
                                   QStringLiteral(". Il test prosegue; se il programma si chiude "
                                                  "all'improvviso, andrà perso."));
     }
+}
+
+// The journal's lines applied to the autosave's: the answers, the position and the history row.
+QByteArray riunisci(const QByteArray& automatico, const QByteArray& giornale) {
+    QList<QByteArray> righe = automatico.split('\n');
+    for (QByteArray& r : righe)
+        if (r.endsWith('\r')) r.chop(1);
+    if (!righe.isEmpty() && righe.last().isEmpty()) righe.removeLast();
+    if (righe.size() < 6) return automatico;
+    qsizetype inizio = 0;
+    for (qsizetype fine; (fine = giornale.indexOf("\r\n", inizio)) >= 0; inizio = fine + 2) {
+        const QList<QByteArray> campi = giornale.mid(inizio, fine - inizio).split(';');
+        bool ok[4] = {};
+        const qint64 posizione = campi.value(0).toLongLong(&ok[0]), indice = campi.value(1).toLongLong(&ok[1]),
+                     risposta = campi.value(2).toLongLong(&ok[2]), id = campi.value(3).toLongLong(&ok[3]);
+        if (campi.size() != 4 || !ok[0] || !ok[1] || !ok[2] || !ok[3] || indice < 1 ||
+            indice > righe[4].size() || risposta < 0 || risposta > 9)
+            continue;
+        righe[2] = QByteArray::number(posizione);
+        righe[4][indice - 1] = char('0' + risposta);
+        if (id <= 0) continue;
+        const QByteArray storia = RigaStoria(id).toLatin1(), marcatore = MarcatoreStoria.toLatin1();
+        qsizetype k = 6;
+        while (k < righe.size() && !righe[k].startsWith(marcatore))
+            ++k;
+        if (k < righe.size())
+            righe[k] = storia;
+        else
+            righe << storia;
+    }
+    return righe.join("\r\n") + "\r\n";
+}
+} // namespace
+
+bool SalvaAutomatico(qint32 posizione, const QStringList& extra) {
+    QString errore;
+    if (SalvaFile(PercorsoAutomatico(), contenutoSessione(posizione, extra), errore)) {
+        QFile::remove(PercorsoGiornale()); // what it held is in the file now
+        return true;
+    }
+    nonSalvato(errore);
     return false;
+}
+
+namespace {
+QString percorsoPreparato() {
+    return PercorsoProgramma(gNomeFile + QStringLiteral(".autosave.pronto"));
+}
+} // namespace
+
+QString PercorsoGiornale() {
+    return PercorsoProgramma(gNomeFile + QStringLiteral(".autosave.giornale"));
+}
+
+bool AnnotaRisposta(qint32 posizione, qint32 indice, qint32 risposta, qint64 idStoria) {
+    QFile giornale(PercorsoGiornale());
+    QString errore;
+    // One write of a whole line: a killed program leaves the line whole or absent.
+    if (giornale.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered) &&
+        ScriviTutto(giornale,
+                    QByteArray::number(posizione) + ';' + QByteArray::number(indice) + ';' +
+                        QByteArray::number(risposta) + ';' + QByteArray::number(idStoria) + "\r\n",
+                    errore))
+        return true;
+    nonSalvato(errore.isEmpty() ? InItaliano(giornale.errorString()) : errore);
+    return false;
+}
+
+bool RiunisciAutomatico() {
+    QFile giornale(PercorsoGiornale());
+    if (!giornale.exists()) return true;
+    QFile automatico(PercorsoAutomatico());
+    if (!automatico.open(QIODevice::ReadOnly)) { // a journal without its file has nothing to complete
+        giornale.remove();
+        return true;
+    }
+    if (!giornale.open(QIODevice::ReadOnly)) return false;
+    QString errore;
+    if (!SalvaFile(PercorsoAutomatico(), riunisci(automatico.readAll(), giornale.readAll()), errore)) return false;
+    giornale.remove();
+    return true;
 }
 
 void RimuoviAutomatico() {
     QFile::remove(PercorsoAutomatico());
+    QFile::remove(PercorsoGiornale());
+    QFile::remove(percorsoPreparato());
+}
+
+bool PreparaAutomatico(qint32 posizione) {
+    QString errore;
+    return SalvaFile(percorsoPreparato(), contenutoSessione(posizione, {}), errore);
+}
+
+bool UsaPreparato() {
+    QFile::remove(PercorsoGiornale()); // a journal belongs to the file it was written after
+    return std::rename(QFile::encodeName(percorsoPreparato()).constData(),
+                       QFile::encodeName(PercorsoAutomatico()).constData()) == 0;
 }
 
 QString RigaStoria(qint64 id) {
@@ -209,6 +303,7 @@ qint64 IdStoria(const QStringList& righe) {
 }
 
 qint64 IdStoriaAutomatico() {
+    RiunisciAutomatico();
     QFile f(PercorsoAutomatico());
     if (!f.open(QIODevice::ReadOnly)) return 0;
     return IdStoria(DaWindows1252(f.read(1 << 20)).split(QStringLiteral("\r\n")).mid(6));
@@ -219,8 +314,10 @@ QString PercorsoDanneggiato() {
 }
 
 void ScartaAutomatico() {
+    RiunisciAutomatico();
     QFile::remove(PercorsoDanneggiato());
     if (!QFile::rename(PercorsoAutomatico(), PercorsoDanneggiato())) RimuoviAutomatico();
+    QFile::remove(PercorsoGiornale());
 }
 
 bool SalvaSessione(const QString& percorso, qint32 posizione) {
@@ -233,6 +330,7 @@ bool SalvaSessione(const QString& percorso, qint32 posizione) {
 }
 
 Esito CaricaSessione(const QString& percorso, const cAgganci& agganci) {
+    if (QFileInfo(percorso) == QFileInfo(PercorsoAutomatico())) RiunisciAutomatico();
     QFile file(percorso);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         errore(file.errorString());

@@ -27,7 +27,20 @@ QString RigaStoria(qint64 id);
 qint64 IdStoria(const QStringList& righe);
 qint64 IdStoriaAutomatico();
 bool SalvaAutomatico(qint32 posizione, const QStringList& extra = {});
-void RimuoviAutomatico();
+// After an autosave written whole, each confirmed answer appends one line to its journal
+// (NAME.autosave.giornale) instead of writing the whole test again: what an answer costs does not grow
+// with the test. `indice` is the question's place in gQuesiti (1-based); `idStoria` the history row, 0
+// none. A failure is told as for the autosave.
+QString PercorsoGiornale();
+bool AnnotaRisposta(qint32 posizione, qint32 indice, qint32 risposta, qint64 idStoria);
+// The journal folded into the autosave, which is written whole again, and then removed. A journal
+// line cut short by a power loss is passed over. Done by CaricaSessione and IdStoriaAutomatico.
+bool RiunisciAutomatico();
+void RimuoviAutomatico(); // with its journal
+// The autosave of a test with no answer yet, written ahead under a name of its own (NAME.autosave.pronto)
+// while the candidate reads the first question; the first answer only puts it in place. Silent.
+bool PreparaAutomatico(qint32 posizione);
+bool UsaPreparato();
 // An autosave that could not be resumed is kept aside, never offered again: NAME.autosave.danneggiato.test.
 QString PercorsoDanneggiato();
 void ScartaAutomatico();
