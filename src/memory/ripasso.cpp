@@ -118,8 +118,9 @@ cPiano::cPiano(const cQuesiti& quesiti, const QList<cStoria::cRipasso>& ripassi,
         cVoce v;
         v.quesito = q;
         v.argomento = q->Argomento() ? q->Argomento()->Codice : 0;
-        const auto s = stati.constFind(ChiaveQuesito(*q));
-        if (s != stati.cend()) v.stato = s.value();
+        // No answers, no identity to look up: a question's key costs more than all the rest of it.
+        if (!stati.isEmpty())
+            if (const auto s = stati.constFind(ChiaveQuesito(*q)); s != stati.cend()) v.stato = s.value();
         m_indice.insert(q.get(), m_voci.size());
         m_voci.append(std::move(v));
     }
