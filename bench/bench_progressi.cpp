@@ -1,5 +1,6 @@
-// How long the progress window takes to open on a long history: 10,000 tests and 300,000 answers
-// of the bank given, generated once into the bank's folder (its history store and statistics file).
+// How long the progress window takes to open on a long history: 10,000 tests (or as many as given) of
+// 30 answers to the bank given, generated once into the bank's folder (its history store and statistics
+// file).
 #include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
@@ -22,7 +23,8 @@
 #include <cstdio>
 
 namespace {
-constexpr int Test = 10000, PerTest = 30;
+int Test = 10000;
+constexpr int PerTest = 30;
 
 // Tests over the last 400 days, a little better and quicker as they go; one in twenty an exam.
 bool genera(const QString& db, const cDocumento& banca) {
@@ -102,9 +104,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "uso: bench_progressi BANCA\n");
+        std::fprintf(stderr, "uso: bench_progressi BANCA [TEST]\n");
         return 1;
     }
+    if (argc > 2) Test = qMax(1, QByteArray(argv[2]).toInt());
     const QFileInfo file(QString::fromLocal8Bit(argv[1]));
     ImpostaCartellaProgramma(file.absolutePath());
     ModGlobal::gNomeFile = file.fileName();

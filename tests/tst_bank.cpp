@@ -2,6 +2,7 @@
 #include "aiuti.h"
 
 #include "bank/cdocumento.h"
+#include "bank/cfontetesti.h"
 #include "bank/lettorerighe.h"
 #include "bank/modencoding.h"
 #include "common/casuale.h"
@@ -342,29 +343,67 @@ private slots:
     }
 
     // The bank copied over, or saved in place by an editor, while it is loaded: the loaded questions
-    // keep the texts of the answers being scored.
+    // keep the texts of the answers being scored, whether this program or another one writes it (a
+    // writer elsewhere waits for the bytes to be made private, it is not turned away).
     void bankRewrittenInPlaceAfterLoading_data() {
         QTest::addColumn<bool>("piuCorta");
-        QTest::newRow("another bank of the same size") << false;
-        QTest::newRow("an empty file") << true;
+        QTest::addColumn<bool>("altroProgramma");
+        QTest::newRow("another bank of the same size") << false << false;
+        QTest::newRow("an empty file") << true << false;
+        QTest::newRow("copied over by another program") << false << true;
+        QTest::newRow("emptied by another program") << true << true;
     }
     void bankRewrittenInPlaceAfterLoading() {
         QFETCH(bool, piuCorta);
+        QFETCH(bool, altroProgramma);
         cCartellaProva cartella;
         const QString banca = cartella.Percorso("b.bin");
         QVERIFY(ScriviFile(banca,
                            Banca({"AM:A", "QI:1,1,1,2", "QD:Domanda giusta", "R1:sbagliata", "R2:giusta"})));
+        const QByteArray altra =
+            piuCorta ? QByteArray()
+                     : Banca({"AM:B", "QI:1,1,1,1", "QD:Altra domanda", "R1:altro testo", "R2:diverso"});
         cDocumento doc;
         doc.LoadFromText(banca);
-        QFile f(banca); // in place: the same file, truncated and written again
-        QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
-        if (!piuCorta)
-            f.write(Banca({"AM:B", "QI:1,1,1,1", "QD:Altra domanda", "R1:altro testo", "R2:diverso"}));
-        f.close();
+        if (altroProgramma) {
+            const QString sorgente = cartella.Percorso("altra.bin");
+            QVERIFY(ScriviFile(sorgente, altra));
+            const Aiuti::cEseguito cp = Aiuti::Esegui("cp", {sorgente, banca}); // cp writes in place
+            QCOMPARE(cp.codice, 0);
+        } else {
+            QFile f(banca); // in place: the same file, truncated and written again
+            QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+            f.write(altra);
+            f.close();
+        }
+        QFile scritta(banca);
+        QVERIFY(scritta.open(QIODevice::ReadOnly));
+        QCOMPARE(scritta.readAll(), altra);
         const auto q = doc.Quesiti()->Item(1);
         QCOMPARE(q->VisualDescrizione(), QString("Domanda giusta"));
         QCOMPARE(q->VisualRisposta(q->RispostaCorretta), QString("giusta"));
         QCOMPARE(q->VisualRisposta(1), QString("sbagliata"));
+    }
+
+    // Where the system lends its cached pages, the first writer makes them private; a file nobody
+    // writes stays shared, and two loads of one file each keep their own bytes.
+    void bankBytesSharedUntilWritten() {
+        cCartellaProva cartella;
+        const QString banca = cartella.Percorso("b.bin");
+        const QByteArray prima = Banca({"AM:A", "QI:1,1,1,1", "QD:prima", "R1:a"});
+        QVERIFY(ScriviFile(banca, prima));
+        cFonteTesti uno(banca), due(banca);
+        if (!uno.Condivisa()) QSKIP("no read lease on this file system: the bytes were copied at once");
+        QVERIFY(due.Condivisa());
+        const QByteArray dopo = Banca({"AM:B", "QI:1,1,1,1", "QD:dopo", "R1:b"});
+        QVERIFY(ScriviFile(banca, dopo));
+        QVERIFY(!uno.Condivisa());
+        QVERIFY(!due.Condivisa());
+        QCOMPARE(uno.Dati().toByteArray(), prima);
+        QCOMPARE(due.Dati().toByteArray(), prima);
+        cFonteTesti tre(banca);
+        QVERIFY(tre.Condivisa());
+        QCOMPARE(tre.Dati().toByteArray(), dopo);
     }
 
     void loadAcceptsEveryLineEnd_data() {

@@ -498,6 +498,44 @@ private slots:
         QCOMPARE(seconda.mid(0, 3), (QStringList{test[0], "2", "2"}));
         QCOMPARE(seconda.mid(4, 3), (QStringList{"B", "A", "errata"}));
     }
+
+    // The answers' table is written as it is read, in local time: the times on either side of a change
+    // of offset each keep their own.
+    void tqbancaAnswersTableInLocalTime() {
+        cStoria storia(PercorsoProgramma("tq_d.storia.db"));
+        cStoria::cTest t;
+        t.banca = "tq_d.bin";
+        t.inizio = QDateTime(QDate(2026, 3, 29), QTime(0, 0), Qt::UTC);
+        t.modo = "allenamento";
+        const qint64 id = storia.NuovoTest(t, {});
+        QVERIFY(id > 0);
+        const QList<QPair<QDateTime, qint64>> risposte{
+            {QDateTime(QDate(2026, 10, 25), QTime(1, 30), Qt::UTC), -1},
+            {QDateTime(QDate(2026, 3, 29), QTime(0, 59, 59, 500), Qt::UTC), 1500},
+            {QDateTime(QDate(2026, 3, 29), QTime(1, 0), Qt::UTC), 12},
+            {QDateTime(QDate(2026, 10, 25), QTime(0, 30), Qt::UTC), 61001}};
+        qint32 posizione = 0;
+        for (const auto& [ora, ms] : risposte)
+            QVERIFY(storia.Registra({id, ++posizione, 5, "=chiave;", 1, 2, 2, "esatta", ms, ora, {}}, 1, 0, 0));
+        const cEseguito e =
+            Esegui(Programma("tqbanca"),
+                   {"storia", "--cartella", PercorsoProgramma("."), "--banca", "tq_d.bin", "--risposte", "--csv"},
+                   QString(), 0, {"TZ=Europe/Rome"});
+        QCOMPARE(e.codice, 0);
+        bool ok = false;
+        const auto righe = LeggiCsv(e.uscita.toUtf8(), nullptr, &ok);
+        QVERIFY2(ok, qPrintable(e.uscita + e.errori));
+        QCOMPARE(righe.size(), 5);
+        const QStringList attese[] = {{"2", "1,500", "2026-03-29 01:59:59"},
+                                      {"3", "0,012", "2026-03-29 03:00:00"},
+                                      {"4", "61,001", "2026-10-25 02:30:00"},
+                                      {"1", "", "2026-10-25 02:30:00"}};
+        for (int i = 0; i < 4; ++i) {
+            const QStringList& r = righe[i + 1];
+            QCOMPARE((QStringList{r[1], r[8], r[9]}), attese[i]);
+            QCOMPARE(r[3], QString("'=chiave;")); // a text a spreadsheet would run, kept as text
+        }
+    }
 };
 
 QTEST_MAIN(TestStoria)

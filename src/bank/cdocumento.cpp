@@ -21,6 +21,8 @@ bool eTag(QByteArrayView riga, const char* tag) {
 // texts are read from: every question's pointer shares the ownership of the whole deposit.
 // After a small first block, blocks are 2 MB and asked to be backed by huge pages, which saves a
 // page fault every few dozen questions on large banks.
+} // namespace
+
 class cDepositoQuesiti {
 public:
     explicit cDepositoQuesiti(const QString& percorso) : m_fonte(percorso) {}
@@ -63,6 +65,7 @@ private:
     size_t m_usati = 0;
 };
 
+namespace {
 int campoDelTag(QByteArrayView riga) {
     if (riga.size() < 3 || riga[2] != ':') return -1;
     const char a = riga[0], b = riga[1];
@@ -125,8 +128,19 @@ void cDocumento::LoadFromText(const QString& NomeFile) {
     Clear();
     // One read of the file, one scan of its bytes: the questions keep where their texts lie.
     const auto deposito = std::make_shared<cDepositoQuesiti>(NomeFile);
-    if (!deposito->Fonte()->Aperta()) return;
-    cLettoreRighe lettore(deposito->Fonte()->Dati());
+    const cFonteTesti* fonte = deposito->Fonte();
+    if (!fonte->Aperta()) return;
+    if (const std::unique_ptr<QIODevice> file = fonte->Lettura()) {
+        cLettoreRighe lettore(*file);
+        Scandisci(deposito, lettore);
+        if (fonte->Condivisa()) return;
+        Clear(); // written meanwhile: the bytes kept are those mapped before, scanned again
+    }
+    cLettoreRighe lettore(fonte->Dati());
+    Scandisci(deposito, lettore);
+}
+
+void cDocumento::Scandisci(const std::shared_ptr<cDepositoQuesiti>& deposito, cLettoreRighe& lettore) {
     cQuesito* corrente = nullptr;
     qint32 contatore = 0;
     QByteArrayView riga;

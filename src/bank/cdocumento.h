@@ -30,6 +30,8 @@ public:
     void InitializeRecordBase(const QString& NomeFile) const;
 
 private:
+    void Scandisci(const std::shared_ptr<class cDepositoQuesiti>& deposito, class cLettoreRighe& lettore);
+
     std::shared_ptr<cArgomenti> m_argomenti;
     std::shared_ptr<cQuesiti> m_quesiti;
     qint32 m_numRisposte = 4;

@@ -47,6 +47,8 @@ public:
     // Both throw cErrore on a duplicate code and then leave the list unchanged.
     Ptr Add(qint32 Codice);
     Ptr AddObject(Ptr quesito);
+    // For questions known to be unique in this list (taken from one list): no look-up by code.
+    void AccodaUnico(Ptr quesito);
     // Shuffles the answers of every question with this list's answer count (0 on derived lists).
     void ShuffleAnswers();
     void Clear(); // the answer count stays
@@ -55,7 +57,6 @@ private:
     static void correttaFix(cQuesito& q, qint32 corretta);
     friend class cDocumento;
     template <typename Filtro> Lista Filtra(Filtro tiene) const;
-    void AccodaUnico(Ptr quesito); // for questions known to be unique in this list
     QHash<qint32, qint32>& Indice() const;
 
     std::vector<Ptr> m_voci;

@@ -18,16 +18,31 @@ QString Campo(const QString& testo) {
     return u'"' + t + u'"';
 }
 
-QByteArray Documento(const QList<QStringList>& righe) {
+QByteArray Riga(const QStringList& campi) {
     QString testo;
-    for (const QStringList& riga : righe) {
-        for (qsizetype i = 0; i < riga.size(); ++i) {
-            if (i > 0) testo += u';';
-            testo += Campo(riga[i]);
-        }
-        testo += QLatin1String("\r\n");
+    for (qsizetype i = 0; i < campi.size(); ++i) {
+        if (i > 0) testo += u';';
+        testo += Campo(campi[i]);
     }
-    return QByteArray("\xEF\xBB\xBF") + testo.toUtf8();
+    testo += QLatin1String("\r\n");
+    return testo.toUtf8();
+}
+
+void AggiungiCampo(QByteArray& riga, QByteArrayView testo) {
+    const bool semplice = (testo.isEmpty() || !QByteArrayView("=+-@\t\r").contains(testo[0])) &&
+                          !testo.contains(';') && !testo.contains('"') && !testo.contains('\n') &&
+                          !testo.contains('\r');
+    if (semplice)
+        riga.append(testo);
+    else
+        riga.append(Campo(QString::fromUtf8(testo)).toUtf8());
+}
+
+QByteArray Documento(const QList<QStringList>& righe) {
+    QByteArray documento(Bom);
+    for (const QStringList& riga : righe)
+        documento += Riga(riga);
+    return documento;
 }
 
 QString Decimale(double valore, int decimali) {

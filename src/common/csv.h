@@ -14,6 +14,13 @@ namespace ModCsv {
 // spreadsheet would run as a formula (leading "=", "+", "-", "@") is prefixed with an apostrophe,
 // unless it is a plain number.
 QString Campo(const QString& testo);
+// One record, its line end included.
+QByteArray Riga(const QStringList& campi);
+// A field of bytes (UTF-8) added to a record being written: as Campo gives it, without a text
+// conversion when it needs no change.
+void AggiungiCampo(QByteArray& riga, QByteArrayView testo);
+// The byte order mark that opens a table.
+inline constexpr char Bom[] = "\xEF\xBB\xBF";
 // A whole table: the byte order mark, then one record per row.
 QByteArray Documento(const QList<QStringList>& righe);
 // A number with a decimal comma and that many decimals.

@@ -7,10 +7,12 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -23,24 +25,24 @@ QDateTime daTesto(const QVariant& v) {
     return t.isValid() ? t.toLocalTime() : t;
 }
 // The form testoOra writes, read without the general parser: a history holds hundreds of thousands.
-std::optional<qint64> msDaTesto(const QString& t) {
+std::optional<qint64> msDaTesto(QByteArrayView t) {
     const auto cifre = [&](int da, int quante) {
         int n = 0;
         for (int i = da; i < da + quante; ++i) {
-            const char16_t c = t[i].unicode();
-            if (c < u'0' || c > u'9') return -1;
-            n = n * 10 + (c - u'0');
+            const char c = t[i];
+            if (c < '0' || c > '9') return -1;
+            n = n * 10 + (c - '0');
         }
         return n;
     };
-    if (t.size() == 24 && t[4] == u'-' && t[7] == u'-' && t[10] == u'T' && t[13] == u':' && t[16] == u':' &&
-        t[19] == u'.' && t[23] == u'Z') {
+    if (t.size() == 24 && t[4] == '-' && t[7] == '-' && t[10] == 'T' && t[13] == ':' && t[16] == ':' &&
+        t[19] == '.' && t[23] == 'Z') {
         const QDate d(cifre(0, 4), cifre(5, 2), cifre(8, 2));
         const int h = cifre(11, 2), m = cifre(14, 2), sec = cifre(17, 2), ms = cifre(20, 3);
         if (d.isValid() && h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60 && ms >= 0)
             return (d.toJulianDay() - 2440588) * 86400000LL + ((h * 60LL + m) * 60 + sec) * 1000 + ms;
     }
-    const QDateTime v = QDateTime::fromString(t, Qt::ISODateWithMs);
+    const QDateTime v = QDateTime::fromString(QString::fromUtf8(t), Qt::ISODateWithMs);
     if (!v.isValid()) return std::nullopt;
     return v.toMSecsSinceEpoch();
 }
@@ -466,73 +468,141 @@ QList<cStoria::cQuesito> cStoria::Quesiti(qint64 test) const {
     return v;
 }
 
+qint64 cStoria::cRiga::Intero(int colonna) const {
+    return sqlite3_column_int64(static_cast<sqlite3_stmt*>(m_istruzione), colonna);
+}
+
+bool cStoria::cRiga::Nulla(int colonna) const {
+    return sqlite3_column_type(static_cast<sqlite3_stmt*>(m_istruzione), colonna) == SQLITE_NULL;
+}
+
+QByteArrayView cStoria::cRiga::Testo(int colonna) const {
+    auto* const i = static_cast<sqlite3_stmt*>(m_istruzione);
+    const auto* testo = reinterpret_cast<const char*>(sqlite3_column_text(i, colonna));
+    return QByteArrayView(testo, testo ? sqlite3_column_bytes(i, colonna) : 0);
+}
+
+bool cStoria::Scorri(const char* sql, const std::function<bool(const cRiga&)>& riga) const {
+    if (!m_aperta) return false;
+    // Straight from the connection Qt opened: a variant per value costs more than SQLite's reading.
+    const QVariant maniglia = QSqlDatabase::database(m_connessione, false).driver()->handle();
+    if (qstrcmp(maniglia.typeName(), "sqlite3*") != 0) return false;
+    sqlite3* const db = *static_cast<sqlite3* const*>(maniglia.data());
+    sqlite3_stmt* istruzione = nullptr;
+    if (!db || sqlite3_prepare_v2(db, sql, -1, &istruzione, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(istruzione);
+        return false;
+    }
+    const cRiga r(istruzione);
+    int esito;
+    while ((esito = sqlite3_step(istruzione)) == SQLITE_ROW)
+        if (!riga(r)) {
+            esito = SQLITE_DONE;
+            break;
+        }
+    sqlite3_finalize(istruzione);
+    return esito == SQLITE_DONE;
+}
+
+namespace {
+// The four results as shared texts: no allocation per answer.
+QString esitoDa(QByteArrayView testo) {
+    static const QString noti[] = {QStringLiteral("esatta"), QStringLiteral("errata"), QStringLiteral("rinviata"),
+                                   QStringLiteral("non data")};
+    for (const QString& n : noti)
+        if (QLatin1StringView(testo) == n) return n;
+    return QString::fromUtf8(testo);
+}
+} // namespace
+
+bool cStoria::PerOgniRisposta(const std::function<bool(const cRisposta&)>& risposta) const {
+    return risposte(0, risposta);
+}
+
+bool cStoria::risposte(qint64 test, const std::function<bool(const cRisposta&)>& risposta) const {
+    const QByteArray sql = QStringLiteral("SELECT test, posizione, codice, chiave, argomento, data, corretta, esito,"
+                                          " millisecondi, ora, %2 FROM risposta%1 ORDER BY ora, id")
+                               .arg(test > 0 ? QStringLiteral(" WHERE test = %1").arg(test) : QString(),
+                                    m_conVersione2 ? QStringLiteral("impronta") : QStringLiteral("NULL"))
+                               .toUtf8();
+    cRisposta r;
+    return Scorri(sql.constData(), [&](const cRiga& q) {
+        r.test = q.Intero(0);
+        r.posizione = qint32(q.Intero(1));
+        r.codice = qint32(q.Intero(2));
+        r.chiave = q.Testo(3).toByteArray();
+        r.argomento = qint32(q.Intero(4));
+        r.data = qint32(q.Intero(5));
+        r.corretta = qint32(q.Intero(6));
+        r.esito = esitoDa(q.Testo(7));
+        r.millisecondi = q.Nulla(8) ? -1 : q.Intero(8);
+        const auto ora = q.Nulla(9) ? std::nullopt : msDaTesto(q.Testo(9));
+        r.ora = ora ? QDateTime::fromMSecsSinceEpoch(*ora, Qt::UTC) : QDateTime();
+        r.impronta = q.Testo(10).toByteArray();
+        return risposta(r);
+    });
+}
+
 QList<cStoria::cRisposta> cStoria::Risposte(qint64 test) const {
     QList<cRisposta> v;
-    if (!m_aperta) return v;
-    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
-    q.setForwardOnly(true);
-    const QString sql =
-        QStringLiteral("SELECT test, posizione, codice, chiave, argomento, data, corretta, esito,"
-                       " millisecondi, ora, %2 FROM risposta%1 ORDER BY ora, id")
-            .arg(test > 0 ? QStringLiteral(" WHERE test = ?") : QString(),
-                 m_conVersione2 ? QStringLiteral("impronta") : QStringLiteral("NULL"));
-    q.prepare(sql);
-    if (test > 0) q.addBindValue(test);
-    if (!q.exec()) return v;
-    while (q.next()) {
-        cRisposta r;
-        r.test = q.value(0).toLongLong();
-        r.posizione = q.value(1).toInt();
-        r.codice = q.value(2).toInt();
-        r.chiave = q.value(3).toString().toLatin1();
-        r.argomento = q.value(4).toInt();
-        r.data = q.value(5).toInt();
-        r.corretta = q.value(6).toInt();
-        r.esito = q.value(7).toString();
-        r.millisecondi = q.value(8).isNull() ? -1 : q.value(8).toLongLong();
-        r.ora = daTesto(q.value(9));
-        r.impronta = q.value(10).toString().toLatin1();
+    risposte(test, [&](const cRisposta& r) {
         v << r;
-    }
+        if (v.last().ora.isValid()) v.last().ora = v.last().ora.toLocalTime();
+        return true;
+    });
     return v;
 }
 
 QList<cStoria::cRipasso> cStoria::Ripassi() const {
-    QList<cRipasso> v;
-    if (!m_aperta) return v;
-    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
-    q.setForwardOnly(true);
+    return esiti(false).ripassi;
+}
+
+cStoria::cEsiti cStoria::Esiti() const {
+    return esiti(true);
+}
+
+cStoria::cEsiti cStoria::esiti(bool tutti) const {
+    cEsiti e;
     // An exam's answer can be changed until the hand-in and every change is a row: only the last row of
     // each of its questions is an answer (a last blank none at all).
-    QSet<qint64> ultimeDiEsame;
-    if (!q.exec(QStringLiteral("SELECT max(r.id) FROM risposta r JOIN test t ON t.id = r.test"
-                               " WHERE t.modo = 'esame' GROUP BY r.test, r.posizione")))
-        return v;
-    while (q.next())
-        ultimeDiEsame.insert(q.value(0).toLongLong());
-    if (!q.exec(QStringLiteral(
-            "SELECT r.chiave, r.argomento, r.esito, r.millisecondi, r.ora, r.id, t.modo = 'esame'"
-            " FROM risposta r JOIN test t ON t.id = r.test"
-            " WHERE r.esito IN ('esatta', 'errata') ORDER BY r.id")))
-        return v;
+    QSet<qint64> esami, ultimeDiEsame;
+    if (!Scorri("SELECT max(r.id), r.test FROM risposta r JOIN test t ON t.id = r.test"
+                " WHERE t.modo = 'esame' GROUP BY r.test, r.posizione",
+                [&](const cRiga& q) {
+                    ultimeDiEsame.insert(q.Intero(0));
+                    esami.insert(q.Intero(1));
+                    return true;
+                }))
+        return e;
     // One key text per question, shared by its answers.
-    QHash<QString, QByteArray> chiavi;
-    while (q.next()) {
-        if (q.value(6).toBool() && !ultimeDiEsame.contains(q.value(5).toLongLong())) continue;
-        const auto ora = msDaTesto(q.value(4).toString());
-        if (!ora) continue;
-        cRipasso r;
-        const QString chiave = q.value(0).toString();
-        auto c = chiavi.find(chiave);
-        if (c == chiavi.end()) c = chiavi.insert(chiave, chiave.toLatin1());
-        r.chiave = c.value();
-        r.ora = *ora;
-        r.millisecondi = q.value(3).isNull() ? -1 : q.value(3).toLongLong();
-        r.argomento = q.value(1).toInt();
-        r.esatta = q.value(2).toString() == QLatin1String("esatta");
-        v << r;
-    }
-    return v;
+    QHash<QByteArrayView, QByteArray> chiavi;
+    e.letti = Scorri(tutti ? "SELECT test, chiave, argomento, esito, millisecondi, ora, id FROM risposta ORDER BY id"
+                           : "SELECT test, chiave, argomento, esito, millisecondi, ora, id FROM risposta"
+                             " WHERE esito IN ('esatta', 'errata') ORDER BY id",
+                     [&](const cRiga& q) {
+                         if (!esami.isEmpty() && esami.contains(q.Intero(0)) && !ultimeDiEsame.contains(q.Intero(6)))
+                             return true;
+                         const QByteArrayView testo = q.Testo(1);
+                         auto c = chiavi.constFind(testo);
+                         if (c == chiavi.cend()) {
+                             const QByteArray chiave = testo.toByteArray();
+                             c = chiavi.insert(QByteArrayView(chiave), chiave);
+                         }
+                         const QByteArray& chiave = c.value();
+                         const QByteArrayView esito = q.Testo(3);
+                         const bool esatta = esito == "esatta";
+                         if (!esatta && esito != "errata") {
+                             if (tutti && !e.ultimi.contains(chiave)) e.ultimi.insert(chiave, Ultimo::SoloRinviata);
+                             return true;
+                         }
+                         if (tutti) e.ultimi.insert(chiave, esatta ? Ultimo::Esatta : Ultimo::Errata);
+                         const qint64 ms = q.Nulla(4) ? -1 : q.Intero(4);
+                         if (tutti && ms >= 0 && !q.Nulla(2)) e.tempi << cTempo{q.Intero(0), qint32(q.Intero(2)), ms};
+                         if (const auto ora = msDaTesto(q.Testo(5)))
+                             e.ripassi << cRipasso{chiave, *ora, ms, qint32(q.Intero(2)), esatta};
+                         return true;
+                     });
+    return e;
 }
 
 QList<cStoria::cRiassunto> cStoria::Riassunti() const {
@@ -592,91 +662,5 @@ QHash<qint64, cStoria::cPrevisto> cStoria::Previsti() const {
     while (q.next())
         v.insert(q.value(0).toLongLong(), {q.value(1).toDouble(), q.value(2).toDouble(),
                                            q.value(3).toDouble(), q.value(4).toDouble()});
-    return v;
-}
-
-QPair<qint64, qint64> cStoria::IdRisposte() const {
-    if (!m_aperta) return {0, 0};
-    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
-    if (!q.exec(QStringLiteral("SELECT min(id), max(id) FROM risposta")) || !q.next()) return {0, 0};
-    return {q.value(0).toLongLong(), q.value(1).toLongLong()};
-}
-
-QHash<QByteArray, cStoria::Ultimo> cStoria::UltimiEsiti() const {
-    QHash<QByteArray, Ultimo> v;
-    if (!m_aperta) return v;
-    QSqlDatabase db = QSqlDatabase::database(m_connessione, false);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    // The latest row of each key comes from the key index alone; only a key whose latest row is a
-    // put-off is looked up again for its latest right-or-wrong answer.
-    if (!q.exec(QStringLiteral(
-            "SELECT r.chiave, r.esito FROM risposta r JOIN (SELECT max(id) AS ultima FROM risposta"
-            " GROUP BY chiave) m ON r.id = m.ultima")))
-        return v;
-    QList<QByteArray> daCercare;
-    while (q.next()) {
-        const QByteArray chiave = q.value(0).toString().toLatin1();
-        const QString esito = q.value(1).toString();
-        const Ultimo u = esito == QLatin1String("esatta")   ? Ultimo::Esatta
-                         : esito == QLatin1String("errata") ? Ultimo::Errata
-                                                            : Ultimo::SoloRinviata;
-        v.insert(chiave, u);
-        if (u == Ultimo::SoloRinviata) daCercare << chiave;
-    }
-    QSqlQuery c(db);
-    c.prepare(QStringLiteral("SELECT esito FROM risposta WHERE chiave = ? AND esito IN ('esatta', 'errata')"
-                             " ORDER BY id DESC LIMIT 1"));
-    for (const QByteArray& chiave : daCercare) {
-        c.addBindValue(QString::fromLatin1(chiave));
-        if (c.exec() && c.next())
-            v.insert(chiave,
-                     c.value(0).toString() == QLatin1String("esatta") ? Ultimo::Esatta : Ultimo::Errata);
-    }
-    return v;
-}
-
-namespace {
-// The whole numbers of a comma-separated text.
-QList<qint64> numeri(const QString& testo) {
-    QList<qint64> v;
-    qint64 n = 0;
-    bool negativo = false, cifre = false;
-    for (qsizetype i = 0; i <= testo.size(); ++i) {
-        const char16_t c = i < testo.size() ? testo[i].unicode() : u',';
-        if (c >= u'0' && c <= u'9') {
-            n = n * 10 + (c - u'0');
-            cifre = true;
-        } else if (c == u'-') {
-            negativo = true;
-        } else if (c == u',') {
-            if (cifre) v << (negativo ? -n : n);
-            n = 0;
-            negativo = cifre = false;
-        }
-    }
-    return v;
-}
-} // namespace
-
-QList<cStoria::cTempo> cStoria::Tempi(qint64 primo, qint64 ultimo) const {
-    QList<cTempo> v;
-    if (!m_aperta) return v;
-    QSqlQuery q(QSqlDatabase::database(m_connessione, false));
-    q.setForwardOnly(true);
-    // Each column of every answer in one text: 300,000 rows one by one cost more than the query. The
-    // three lists come from one pass over the same rows, so they line up.
-    q.prepare(QStringLiteral("SELECT group_concat(test), group_concat(argomento), group_concat(millisecondi)"
-                             " FROM risposta WHERE id BETWEEN ? AND ? AND esito IN ('esatta', 'errata')"
-                             " AND millisecondi >= 0 AND argomento IS NOT NULL"));
-    q.addBindValue(primo);
-    q.addBindValue(ultimo);
-    if (!q.exec() || !q.next()) return v;
-    const QList<qint64> test = numeri(q.value(0).toString()), argomento = numeri(q.value(1).toString()),
-                        millisecondi = numeri(q.value(2).toString());
-    if (test.size() != argomento.size() || test.size() != millisecondi.size()) return v;
-    v.reserve(test.size());
-    for (qsizetype i = 0; i < test.size(); ++i)
-        v << cTempo{test[i], qint32(argomento[i]), millisecondi[i]};
     return v;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -92,6 +93,9 @@ public:
     std::optional<cTest> TestConId(qint64 id) const;
     QList<cQuesito> Quesiti(qint64 test) const;       // in test order
     QList<cRisposta> Risposte(qint64 test = 0) const; // a test's, or all (0), in time order
+    // Every answer in time order, one at a time as it is read (a long history is never held whole),
+    // until risposta returns false; its time in UTC. False when the store could not be read to the end.
+    bool PerOgniRisposta(const std::function<bool(const cRisposta&)>& risposta) const;
     // The right and wrong answers of every test, as lean as the memory model needs them, in the order
     // they were recorded; answers without a readable time are left out, and of an exam only the answer
     // each question had at the end (not the ones changed before it).
@@ -108,17 +112,21 @@ public:
     };
     QList<cRiassunto> Riassunti() const; // oldest first
     enum class Ultimo { SoloRinviata = 0, Esatta = 1, Errata = 2 };
-    // Every question key with an answer or a put-off: how its last right-or-wrong answer went.
-    QHash<QByteArray, Ultimo> UltimiEsiti() const;
     struct cTempo {
         qint64 test = 0;
         qint32 argomento = 0;
         qint64 millisecondi = 0;
     };
-    // The timed right-or-wrong answers, in the order they were recorded; those with ids from primo to
-    // ultimo, so that two connections can share a long history.
-    QList<cTempo> Tempi(qint64 primo = 0, qint64 ultimo = std::numeric_limits<qint64>::max()) const;
-    QPair<qint64, qint64> IdRisposte() const; // the lowest and highest answer id; 0 and 0 for none
+
+    // What the progress figures and the review schedule need of every answer, from one pass over them.
+    struct cEsiti {
+        // Every key with an answer or a put-off: how its last right-or-wrong answer went.
+        QHash<QByteArray, Ultimo> ultimi;
+        QList<cTempo> tempi;     // the timed right-or-wrong answers, in the order they were recorded
+        QList<cRipasso> ripassi; // as Ripassi() gives them
+        bool letti = false; // false: the store could not be read to the end
+    };
+    cEsiti Esiti() const;
 
     // The score foreseen for an exam just before it began, to set beside the one obtained.
     struct cPrevisto {
@@ -128,6 +136,22 @@ public:
     QHash<qint64, cPrevisto> Previsti() const; // by test; none in a store that never held one
 
 private:
+    // A row as SQLite gives it, without a variant per value; texts valid during the call only.
+    class cRiga {
+    public:
+        qint64 Intero(int colonna) const;
+        bool Nulla(int colonna) const;
+        QByteArrayView Testo(int colonna) const;
+
+    private:
+        friend class cStoria;
+        explicit cRiga(void* istruzione) : m_istruzione(istruzione) {}
+        void* m_istruzione;
+    };
+    // Each row of a query, until riga returns false; false when it could not be read to its end.
+    bool Scorri(const char* sql, const std::function<bool(const cRiga&)>& riga) const;
+    cEsiti esiti(bool tutti) const; // not tutti: the reviews only
+    bool risposte(qint64 test, const std::function<bool(const cRisposta&)>& risposta) const; // ora in UTC
     bool Esegui(const QString& sql);
     bool InserisciQuesiti(QSqlQuery& r, qint64 test, const QList<cQuesito>& quesiti);
     QString inCorso() const { return m_conVersione2 ? QStringLiteral("in_corso") : QStringLiteral("0"); }

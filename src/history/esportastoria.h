@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <functional>
 #include <memory>
 
 // The history store as spreadsheet tables (common/csv.h): the tests, and the answers.
@@ -11,6 +12,10 @@ namespace ModEsportaStoria {
 
 QByteArray CsvTest(const QList<cStoria::cTest>& test); // in the given order
 QByteArray CsvRisposte(const QList<cStoria::cRisposta>& risposte);
+// Every answer of the store as that table, handed to scrivi a piece at a time as it is read (memory
+// stays flat whatever the history), until scrivi returns false. False, and why, when the store could not
+// be read to its end.
+bool CsvRisposte(const cStoria& storia, const std::function<bool(QByteArrayView)>& scrivi, QString& errore);
 
 // The history of the bank in use (gNomeFile), open; null, and why, when there is none or it cannot be read.
 std::unique_ptr<cStoria> Apri(QString& errore);

@@ -127,14 +127,17 @@ cPiano::cPiano(const cQuesiti& quesiti, const QList<cStoria::cRipasso>& ripassi,
         cVoce v;
         v.quesito = q;
         v.argomento = q->Argomento() ? q->Argomento()->Codice : 0;
-        const auto s = stati.constFind(ChiaveQuesito(*q));
-        if (s != stati.cend()) v.stato = s.value();
-        m_indice.insert(q.get(), m_voci.size());
+        // No answers, no identity to look up: a question's key costs more than all the rest of it.
+        if (!stati.isEmpty())
+            if (const auto s = stati.constFind(ChiaveQuesito(*q)); s != stati.cend()) v.stato = s.value();
         m_voci.append(std::move(v));
     }
 }
 
 std::optional<ModFsrs::cStatoMemoria> cPiano::Stato(const cQuesito& q) const {
+    if (m_indice.isEmpty()) // built when first asked: a draw of a large bank never asks
+        for (qsizetype i = 0; i < m_voci.size(); ++i)
+            m_indice.insert(m_voci[i].quesito.get(), i);
     const auto i = m_indice.constFind(&q);
     return i == m_indice.cend() ? std::nullopt : m_voci[i.value()].stato;
 }
@@ -283,15 +286,16 @@ void EstraiSenzaOrdine() {
 void EstraiRipasso(const QDate& giorno, const QList<cStoria::cRipasso>& ripassi) {
     EstraiSenzaOrdine();
     const cPiano piano(*gQuesiti, ripassi, ParametriInUso(ripassi));
+    // Every question comes from one list: each is there once.
     auto scelti = std::make_shared<cQuesiti>();
     for (const auto& d : piano.Dovuti(giorno))
-        scelti->AddObject(d.quesito);
+        scelti->AccodaUnico(d.quesito);
     cQuesiti nuovi;
     for (const auto& q : piano.Nuovi())
-        nuovi.AddObject(q);
+        nuovi.AccodaUnico(q);
     const cQuesiti::Lista mescolati = nuovi.GetRandomized(nullptr);
     for (const auto& q : *mescolati)
-        scelti->AddObject(q);
+        scelti->AccodaUnico(q);
     gQuesiti = gNumero > 0 ? scelti->GetFirstN(gNumero) : scelti;
     for (const auto& q : *gQuesiti)
         q->RispostaData = 0;

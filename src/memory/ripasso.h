@@ -118,7 +118,7 @@ private:
         std::optional<ModFsrs::cStatoMemoria> stato;
     };
     QList<cVoce> m_voci;
-    QHash<const cQuesito*, qsizetype> m_indice;
+    mutable QHash<const cQuesito*, qsizetype> m_indice;
     ModFsrs::cParametri m_parametri;
 };
 

@@ -3,6 +3,7 @@
 #include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
 #include "common/cartella.h"
+#include "common/orologio.h"
 #include "history/cstoria.h"
 #include "memory/ripasso.h"
 #include "state/crecordbase.h"
@@ -12,7 +13,6 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 bool cProgressi::NessunArgomento() const {
     for (const cArgomento& a : argomenti)
@@ -57,8 +57,10 @@ cProgressi::cStoriaLetta cProgressi::Leggi(const cStoria& storia) {
         return l;
     }
     l.test = storia.Riassunti();
-    l.ultimi = storia.UltimiEsiti();
-    l.tempi = storia.Tempi();
+    cStoria::cEsiti e = storia.Esiti(); // one pass over the answers
+    l.ultimi = std::move(e.ultimi);
+    l.tempi = std::move(e.tempi);
+    l.ripassi = std::move(e.ripassi);
     return l;
 }
 
@@ -164,27 +166,12 @@ cProgressi cProgressi::Calcola() {
     cRecordBase statistiche;
     statistiche.OpenExisting(PercorsoProgramma(ModGlobal::NomeFileRecordBase()));
     cStoriaLetta letta;
-    if (QFileInfo::exists(percorso)) {
-        const cStoria storia(percorso);
-        if (storia.Aperta()) {
-            // A long history is read on two connections at once: the first half of the answers' times
-            // on another thread, the rest here.
-            const QPair<qint64, qint64> estremi = storia.IdRisposte(); // a lambda cannot capture a binding
-            const qint64 primo = estremi.first, ultimo = estremi.second;
-            const qint64 meta = primo + (ultimo - primo) / 2;
-            QList<cStoria::cTempo> primaMeta;
-            std::thread altra([&] { primaMeta = cStoria(percorso).Tempi(primo, meta); });
-            letta.test = storia.Riassunti();
-            letta.ultimi = storia.UltimiEsiti();
-            const QList<cStoria::cTempo> resto = storia.Tempi(meta + 1);
-            altra.join();
-            letta.tempi = primaMeta + resto;
-        } else {
-            letta.errore = storia.Errore();
-        }
-    }
+    if (QFileInfo::exists(percorso)) letta = Leggi(cStoria(percorso));
     cProgressi p = Calcola(banca, &statistiche, letta);
-    p.previsione = ModRipasso::Previsione(30);
-    p.recupero = ModRipasso::RecuperoPerArgomento();
+    // The schedule from the same bank and answers: neither is read again.
+    const ModRipasso::cPiano piano(*banca.Quesiti(), letta.ripassi, ModRipasso::Parametri());
+    const QDate oggi = cOrologio::Oggi();
+    p.previsione = piano.Previsione(oggi, 30);
+    p.recupero = piano.RecuperoPerArgomento(oggi);
     return p;
 }

@@ -67,6 +67,7 @@ public:
         QList<cStoria::cRiassunto> test;
         QHash<QByteArray, cStoria::Ultimo> ultimi;
         QList<cStoria::cTempo> tempi;
+        QList<cStoria::cRipasso> ripassi; // for the review schedule
         QString errore;
     };
     static cStoriaLetta Leggi(const cStoria& storia);

@@ -34,7 +34,19 @@ int Storia(const QStringList& argomenti) {
                                                  : ModEsportaStoria::CsvTest({}));
         return 0;
     }
-    if (o.Presente("--csv")) { // one table: the tests, or with --risposte the answers
+    if (o.Presente("--csv") && o.Presente("--risposte")) { // written as read: memory stays flat
+        QString errore;
+        const std::unique_ptr<cStoria> storia = ModEsportaStoria::Apri(errore);
+        const bool scritto = storia && ModEsportaStoria::CsvRisposte(*storia, [](QByteArrayView pezzo) {
+            return Esito() << pezzo, Esito().Errore().isEmpty(); // a failed write ends the reading
+        }, errore);
+        if (!scritto) {
+            Errori() << "tqbanca: " << errore << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (o.Presente("--csv")) { // the tests
         QByteArray csv;
         QString errore;
         if (!ModEsportaStoria::Csv(o.Presente("--risposte"), csv, errore)) {
