@@ -37,4 +37,12 @@ void Evidenzia(QWidget* w, double scala) {
     w->setFont(f);
 }
 
+void FuocoEvidente(QWidget& finestra) {
+    finestra.setStyleSheet(finestra.styleSheet() +
+                           QStringLiteral("QRadioButton:focus, QCheckBox:focus { border: 2px solid %1;"
+                                          " border-radius: 3px; padding: 1px 3px; }"
+                                          " QAbstractItemView:focus { border: 2px solid %1; }")
+                               .arg(QLatin1String(ColoreFuoco)));
+}
+
 } // namespace ModControlli

@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -54,7 +55,6 @@ QLabel* messaggio(const QString& testo, const char* nome) {
     return l;
 }
 
-
 QTableView* tabella(const char* nome, const QString& accessibile, const QStringList& intestazioni, int righe,
                     cModello::Testo testo, QList<int> aSinistra) {
     auto* t = new QTableView;
@@ -69,11 +69,13 @@ QTableView* tabella(const char* nome, const QString& accessibile, const QStringL
     t->setWordWrap(false);
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setStretchLastSection(false);
     t->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     t->horizontalHeader()->setMinimumSectionSize(40);
     t->horizontalHeader()->setResizeContentsPrecision(50); // widths from the first rows, not all of them
     t->resizeColumnsToContents();
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    t->setTextElideMode(Qt::ElideMiddle);
     return t;
 }
 
@@ -150,8 +152,32 @@ void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& in
     if (insiemi.size() == 1) grafico->legend()->hide();
 }
 
+namespace {
+class cAffiancati : public QSplitter {
+public:
+    explicit cAffiancati(int quota) : QSplitter(Qt::Horizontal), m_quota(quota) {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        // Below this width a chart beside a table cuts both.
+        constexpr int Larghezza = 1200;
+        const Qt::Orientation o = e->size().width() >= Larghezza ? Qt::Horizontal : Qt::Vertical;
+        if (o != orientation()) {
+            setOrientation(o);
+            const int tutto = o == Qt::Horizontal ? e->size().width() : e->size().height();
+            const int quota = o == Qt::Horizontal ? m_quota : 50;
+            setSizes({tutto * quota / 100, tutto * (100 - quota) / 100});
+        }
+        QSplitter::resizeEvent(e);
+    }
+
+private:
+    int m_quota;
+};
+} // namespace
+
 QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra) {
-    auto* s = new QSplitter(Qt::Horizontal);
+    auto* s = new cAffiancati(quotaSinistra);
     s->addWidget(sinistra);
     s->addWidget(destra);
     s->setStretchFactor(0, quotaSinistra);
