@@ -627,16 +627,16 @@ private slots:
                        {2, "lvTempiTest"}, {3, "lvPrevisione"}, {3, "lvRecupero"}};
         for (const auto& t : tabelle) {
             schede->setCurrentIndex(t.scheda);
-            auto* v = f.findChild<QTableView*>(t.tabella);
+            QAbstractItemView* v = f.findChild<QTableView*>(t.tabella);
             QTRY_VERIFY(v->isVisible());
             QTest::qWait(20);
             QVERIFY2(v->horizontalScrollBar()->maximum() == 0, t.tabella);
             for (int c = 0; c < v->model()->columnCount(); ++c)
-                QVERIFY2(v->columnWidth(c) >= v->sizeHintForColumn(c) - 1,
+                QVERIFY2(static_cast<QTableView*>(v)->columnWidth(c) >= v->sizeHintForColumn(c) - 1,
                          qPrintable(QStringLiteral("%1, colonna %2: %3 < %4")
                                         .arg(t.tabella)
                                         .arg(c)
-                                        .arg(v->columnWidth(c))
+                                        .arg(static_cast<QTableView*>(v)->columnWidth(c))
                                         .arg(v->sizeHintForColumn(c))));
         }
         auto* argomenti = f.findChild<QTableView*>("lvArgomenti");

@@ -266,6 +266,43 @@ private slots:
         QVERIFY(pagine[chiave].contains(QRegularExpression("(^|\\s)1\\. [A-E]\\b")));
     }
 
+    // A question taller than a page starts a page of its own and runs on only inside its passage: its
+    // text and answers stay together on the page where the passage ends.
+    void tallQuestionBreaksInsideItsPassage() {
+        QString brano;
+        for (int i = 1; i <= 140; ++i)
+            brano += QStringLiteral("Riga %1 del brano lungo.<br>").arg(i);
+        const QString cartella = PercorsoProgramma(".");
+        QVERIFY(ScriviFile(
+            cartella + "/tq_lungo.bin",
+            Banca({"AM:Lettura", "QI:1,1,1,1", "QD:Domanda breve uno?", "R1:uno", "R2:due", "QI:2,1,1,1",
+                   "QD:Che cosa dice il brano lungo?", "LE:" + brano, "R1:la prima", "R2:la seconda",
+                   "R3:la terza", "QI:3,1,1,1", "QD:Domanda breve tre?", "R1:tre", "R2:quattro"})));
+        cDocumento banca;
+        banca.LoadFromText(cartella + "/tq_lungo.bin");
+        const auto documento =
+            ModDocumentoStampa::Test(*banca.Quesiti(), {"Concorso", "Lettura", QDate(2026, 1, 1)});
+        QString errore;
+        const QString pdf = cartella + "/lungo.pdf";
+        QVERIFY2(ModDocumentoStampa::ScriviPdf(*documento, pdf, errore), qPrintable(errore));
+        const QStringList pagine = pagineSenzaNumeri(pdf).split(u'\f');
+        const auto pagina = [&](const QString& t) {
+            for (qsizetype i = 0; i < pagine.size(); ++i)
+                if (pagine[i].contains(t)) return int(i);
+            return -1;
+        };
+        const int inizio = pagina("2. Leggere il brano:");
+        QVERIFY(inizio > pagina("1. Domanda breve uno?"));
+        QVERIFY2(pagine[inizio].trimmed().startsWith("2. Leggere il brano:"), qPrintable(pagine[inizio]));
+        QCOMPARE(pagina("Riga 1 del brano lungo."), inizio);
+        const int testo = pagina("Che cosa dice il brano lungo?");
+        QVERIFY(testo > inizio + 1); // over two pages of passage
+        for (const QString& t :
+             {QString("Riga 140 del brano lungo."), QString("A) la prima"), QString("C) la terza")})
+            QCOMPARE(pagina(t), testo);
+        QVERIFY(pagina("3. Domanda breve tre?") >= testo);
+    }
+
     // The review of a thirty-question exam of bank D: each question with its answers and explanation
     // on one page.
     void reviewKeepsEachQuestionOnOnePage() {
@@ -317,7 +354,8 @@ private slots:
         QVERIFY2(documento, qPrintable(errore));
         const QString pdf = cartella + "/revisione.pdf";
         QVERIFY2(ModDocumentoStampa::ScriviPdf(*documento, pdf, errore), qPrintable(errore));
-        QFile::remove("/tmp/i22p/rev.pdf"); QFile::copy(pdf, "/tmp/i22p/rev.pdf"); // DBG
+        QFile::remove("/tmp/i22p/rev.pdf");
+        QFile::copy(pdf, "/tmp/i22p/rev.pdf"); // DBG
         const QString testo = pagineSenzaNumeri(pdf);
         ogniQuesitoSuUnaPagina(testo, 30, [&](int n) {
             return spiegati[n - 1] ? QStringLiteral("Risposta data: [^\\f]*Spiegazione: \\S")
