@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -145,6 +146,10 @@ void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& in
     grafico->addSeries(serie);
     auto* asse = new QBarCategoryAxis;
     asse->append(categorie);
+    // A line of text per topic: a smaller type keeps fifteen topics readable in a chart of 1024x768.
+    QFont f = asse->labelsFont();
+    f.setPointSizeF(qMin(f.pointSizeF(), 7.5));
+    asse->setLabelsFont(f);
     grafico->addAxis(asse, orizzontali ? Qt::AlignLeft : Qt::AlignBottom);
     grafico->addAxis(valori, orizzontali ? Qt::AlignBottom : Qt::AlignLeft);
     serie->attachAxis(asse);
@@ -165,8 +170,13 @@ protected:
         if (o != orientation()) {
             setOrientation(o);
             const int tutto = o == Qt::Horizontal ? e->size().width() : e->size().height();
-            const int quota = o == Qt::Horizontal ? m_quota : 50;
+            const int quota = o == Qt::Horizontal ? m_quota : 55;
             setSizes({tutto * quota / 100, tutto * (100 - quota) / 100});
+            // Two charts one above the other in a half that is short: side by side.
+            for (int i = 0; i < count(); ++i)
+                if (widget(i)->property("affiancabile").toBool())
+                    if (auto* l = qobject_cast<QBoxLayout*>(widget(i)->layout()))
+                        l->setDirection(o == Qt::Horizontal ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
         }
         QSplitter::resizeEvent(e);
     }
@@ -191,8 +201,12 @@ QWidget* colonna(std::initializer_list<QWidget*> figli) {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* f : figli)
+    bool soloGrafici = figli.size() > 1;
+    for (QWidget* f : figli) {
         l->addWidget(f, qobject_cast<QAbstractScrollArea*>(f) ? 1 : 0);
+        soloGrafici = soloGrafici && qobject_cast<QChartView*>(f); // tables keep their width for names
+    }
+    w->setProperty("affiancabile", soloGrafici);
     return w;
 }
 

@@ -85,6 +85,7 @@ void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& in
 // labels and the table's columns keep their room.
 QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra = 55);
 // Widgets one above the other; charts and tables share the height, labels and buttons take theirs.
+// Charts alone go side by side when `affianca` puts its halves one above the other.
 QWidget* colonna(std::initializer_list<QWidget*> figli);
 
 } // namespace ModGrafici

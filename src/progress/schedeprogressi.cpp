@@ -100,7 +100,7 @@ QWidget* frmProgressi::SchedaPunteggio() {
         const double soglia = 100.0 * m.soglia / m.massimo;
         auto* linea = new QLineSeries;
         linea->setName(QStringLiteral("Soglia d'esame (%1 %)").arg(Italiano.toString(soglia, 'f', 0)));
-        QPen tratteggio(QColor(200, 30, 30), 1.5, Qt::DashLine);
+        QPen tratteggio(QColor(70, 70, 70), 1.5, Qt::DashLine);
         linea->setPen(tratteggio);
         linea->replace({QPointF(double(asseX->min().toMSecsSinceEpoch()), soglia),
                         QPointF(double(asseX->max().toMSecsSinceEpoch()), soglia)});
@@ -144,7 +144,6 @@ QWidget* frmProgressi::SchedaPunteggio() {
             }
         },
         {0, 1, 6});
-    grafico->legend()->setAlignment(Qt::AlignRight); // six names fit one under the other, not in a row
     return affianca(
         vista(grafico, "grPunteggio",
               QStringLiteral("Grafico: risposte esatte per test nel tempo, con la media mobile; gli esami in "
