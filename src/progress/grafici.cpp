@@ -160,7 +160,7 @@ void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& in
 namespace {
 class cAffiancati : public QSplitter {
 public:
-    explicit cAffiancati(int quota) : QSplitter(Qt::Horizontal), m_quota(quota) {}
+    cAffiancati(int quota, int quotaSopra) : QSplitter(Qt::Horizontal), m_quota(quota), m_quotaSopra(quotaSopra) {}
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
@@ -170,7 +170,7 @@ protected:
         if (o != orientation()) {
             setOrientation(o);
             const int tutto = o == Qt::Horizontal ? e->size().width() : e->size().height();
-            const int quota = o == Qt::Horizontal ? m_quota : 55;
+            const int quota = o == Qt::Horizontal ? m_quota : m_quotaSopra;
             setSizes({tutto * quota / 100, tutto * (100 - quota) / 100});
             // Two charts one above the other in a half that is short: side by side.
             for (int i = 0; i < count(); ++i)
@@ -182,12 +182,12 @@ protected:
     }
 
 private:
-    int m_quota;
+    int m_quota, m_quotaSopra;
 };
 } // namespace
 
-QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra) {
-    auto* s = new cAffiancati(quotaSinistra);
+QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra, int quotaSopra) {
+    auto* s = new cAffiancati(quotaSinistra, quotaSopra);
     s->addWidget(sinistra);
     s->addWidget(destra);
     s->setStretchFactor(0, quotaSinistra);

@@ -83,7 +83,7 @@ void aggiungi(QChart* grafico, QXYSeries* serie, QAbstractAxis* x, QAbstractAxis
 void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& insiemi, const QStringList& categorie, QValueAxis* valori);
 // Side by side in a wide window, one above the other in a narrow one (1024x768), so that the chart's
 // labels and the table's columns keep their room.
-QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra = 55);
+QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra = 55, int quotaSopra = 55);
 // Widgets one above the other; charts and tables share the height, labels and buttons take theirs.
 // Charts alone go side by side when `affianca` puts its halves one above the other.
 QWidget* colonna(std::initializer_list<QWidget*> figli);

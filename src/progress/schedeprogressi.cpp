@@ -229,7 +229,7 @@ QWidget* frmProgressi::SchedaArgomenti() {
         vista(grafico, "grArgomenti",
               QStringLiteral("Grafico: copertura, padronanza e risposte segnate errate per argomento; i "
                              "numeri sono nella tabella accanto")),
-        colonna({lvArgomenti, note, cmdEsercita}), 42);
+        colonna({lvArgomenti, note, cmdEsercita}), 42, 66); // a line per topic needs the height
 }
 
 QWidget* frmProgressi::SchedaTempi() {
