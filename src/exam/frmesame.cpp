@@ -196,6 +196,7 @@ frmEsame::frmEsame(std::unique_ptr<cEsame> esame, QWidget* genitore)
     Mostra(qMax(m_esame->Posizione(), 1));
     AggiornaStato();
     timTempo->start();
+    FuocoEvidente(*this);
     Dimensiona(*this, 1280, 900);
 }
 

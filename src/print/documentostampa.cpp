@@ -76,8 +76,8 @@ QString conBlocchi(const QString& testo, const QString& prima, const QString& ma
         QString blocco = testo.mid(apre + 5, chiude - apre - 5);
         blocco.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         r += QStringLiteral("<pre") + stile().chopped(1) +
-             QStringLiteral(" font-family:'DejaVu Sans Mono','Liberation Mono',monospace;\">") +
-             paragrafo + blocco.toHtmlEscaped() + QStringLiteral("</pre>");
+             QStringLiteral(" font-family:'DejaVu Sans Mono','Liberation Mono',monospace;\">") + paragrafo +
+             blocco.toHtmlEscaped() + QStringLiteral("</pre>");
         paragrafo.clear();
         da = qMin(chiude + 6, testo.size());
     }

@@ -1,6 +1,7 @@
 #include "frmprogressi.h"
 #include "progress/grafici.h"
 
+#include "common/controlli.h"
 #include "common/salvataggio.h"
 #include "history/cstoria.h"
 #include "history/esportastoria.h"
@@ -50,6 +51,7 @@ frmProgressi::frmProgressi(cProgressi progressi, QWidget* genitore)
                    Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     Costruisci();
+    ModControlli::FuocoEvidente(*this);
     QSize dimensione(1000, 700);
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect libero = s->availableGeometry();

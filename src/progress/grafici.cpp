@@ -3,10 +3,10 @@
 #include <QAbstractScrollArea>
 #include <QAbstractTableModel>
 #include <QApplication>
-#include <QBoxLayout>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBoxLayout>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -160,7 +160,8 @@ void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& in
 namespace {
 class cAffiancati : public QSplitter {
 public:
-    cAffiancati(int quota, int quotaSopra) : QSplitter(Qt::Horizontal), m_quota(quota), m_quotaSopra(quotaSopra) {}
+    cAffiancati(int quota, int quotaSopra)
+        : QSplitter(Qt::Horizontal), m_quota(quota), m_quotaSopra(quotaSopra) {}
 
 protected:
     void resizeEvent(QResizeEvent* e) override {
@@ -176,7 +177,8 @@ protected:
             for (int i = 0; i < count(); ++i)
                 if (widget(i)->property("affiancabile").toBool())
                     if (auto* l = qobject_cast<QBoxLayout*>(widget(i)->layout()))
-                        l->setDirection(o == Qt::Horizontal ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+                        l->setDirection(o == Qt::Horizontal ? QBoxLayout::TopToBottom
+                                                            : QBoxLayout::LeftToRight);
         }
         QSplitter::resizeEvent(e);
     }

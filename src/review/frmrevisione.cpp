@@ -151,6 +151,7 @@ frmStorico::frmStorico(QWidget* genitore) : QDialog(genitore) {
     });
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
     Aggiorna();
+    FuocoEvidente(*this);
     Dimensiona(*this, 900, 520);
 }
 
