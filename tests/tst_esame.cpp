@@ -377,6 +377,12 @@ private slots:
                 premi(d, lettera(d, 1, true));
                 testiEsame << figlio<QPushButton>(&d, "cmdQuesito1")->text();
                 QTest::keyClick(&d, Qt::Key_PageDown);
+                // Answered, a cell is coloured behind its number and letter; unanswered it stays pale.
+                const auto sfondo = [&](const char* nome) {
+                    return figlio<QPushButton>(&d, nome)->grab().toImage().pixelColor(5, 4).name();
+                };
+                QCOMPARE(sfondo("cmdQuesito1"), QString("#b9d6f7"));
+                QCOMPARE(sfondo("cmdQuesito5"), QString("#f4f4f4"));
                 premi(d, lettera(d, 2, false));
                 QTest::keyClick(&d, Qt::Key_PageDown);
                 premi(d, 1);
@@ -400,6 +406,8 @@ private slots:
                 QVERIFY(testo(&d, "lbTempo").endsWith(" su 00:05:00"));
                 auto* l = figlio<QTreeWidget>(&d, "lvArgomenti");
                 testiEsame << colonna(l, 0).join(',') << colonna(l, 5).join(',');
+                // Reached with the keyboard, the table shows where it is: its first row is selected.
+                QVERIFY(l->currentItem() == l->topLevelItem(0) && l->currentItem()->isSelected());
                 QTest::mouseClick(figlio<QPushButton>(&d, "cmdRivedi"), Qt::LeftButton);
             } else if (d.objectName() == "frmRevisione") {
                 righeRevisione = colonna(figlio<QTreeWidget>(&d, "lvQuesiti"), 4);

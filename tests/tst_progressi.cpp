@@ -16,6 +16,7 @@
 #include "progress/modprogressi.h"
 #include "session/frmmain.h"
 #include "state/crecordbase.h"
+#include "state/impostazioni.h"
 #include "state/modglobal.h"
 #include "stats/esportastatistiche.h"
 
@@ -31,10 +32,12 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QXYSeries>
 #include <QtTest>
 
 using namespace Aiuti;
@@ -388,6 +391,54 @@ private slots:
         QCOMPARE(righe[5].mid(0, 4), (QStringList{"6", "106", "Beta", "'=Sei?"}));
     }
 
+    // The tests table names the topic and the order as the start screen does, the codes beside them.
+    void testsCsvNamesTopicAndOrder_data() {
+        QTest::addColumn<qint32>("argomento");
+        QTest::addColumn<QString>("descrizione");
+        QTest::addColumn<qint32>("ordine");
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<qint64>("origine");
+        QTest::addColumn<QStringList>("attese");
+        QTest::newRow("all topics, random") << 0 << "" << 0 << "allenamento" << qint64(0)
+                                            << QStringList{"TUTTI GLI ARGOMENTI", "0", "Casuale", "0"};
+        QTest::newRow("a topic, wrong first")
+            << 3 << "Informatica" << 1 << "allenamento" << qint64(0)
+            << QStringList{"Informatica", "3", "Prima le risposte errate", "1"};
+        QTest::newRow("the daily review")
+            << 0 << "" << 5 << "allenamento" << qint64(0)
+            << QStringList{"TUTTI GLI ARGOMENTI", "0", "Ripasso del giorno", "5"};
+        QTest::newRow("an exam") << 0 << "" << -1 << "esame" << qint64(0)
+                                 << QStringList{"TUTTI GLI ARGOMENTI", "0", "Simulazione d'esame", "-1"};
+        QTest::newRow("a retry") << 2 << "Beta" << -1 << "allenamento" << qint64(7)
+                                 << QStringList{"Beta", "2", "Ripetizione degli errori", "-1"};
+        QTest::newRow("a resumed test of an old session")
+            << 0 << "" << -1 << "allenamento" << qint64(0)
+            << QStringList{"TUTTI GLI ARGOMENTI", "0", "Ordine del test ripreso", "-1"};
+        QTest::newRow("an order unknown to this version")
+            << 0 << "" << 9 << "allenamento" << qint64(0)
+            << QStringList{"TUTTI GLI ARGOMENTI", "0", "Ordine del test ripreso", "9"};
+    }
+    void testsCsvNamesTopicAndOrder() {
+        QFETCH(qint32, argomento);
+        QFETCH(QString, descrizione);
+        QFETCH(qint32, ordine);
+        QFETCH(QString, modo);
+        QFETCH(qint64, origine);
+        QFETCH(QStringList, attese);
+        cStoria::cTest t;
+        t.id = 1;
+        t.argomento = argomento;
+        t.descrizioneArgomento = descrizione;
+        t.ordine = ordine;
+        t.modo = modo;
+        t.origine = origine;
+        bool ok = false;
+        const QList<QStringList> righe = LeggiCsv(ModEsportaStoria::CsvTest({t}), nullptr, &ok);
+        QVERIFY(ok);
+        QCOMPARE(righe.size(), 2);
+        QCOMPARE(righe[1].mid(5, 4), attese);
+    }
+
     void historyCsvReadBack() {
         scriviFixture();
         QByteArray test, risposte;
@@ -398,13 +449,14 @@ private slots:
         const QList<QStringList> t = LeggiCsv(test, nullptr, &ok);
         QVERIFY(ok);
         QCOMPARE(t.size(), 1 + 3);
-        QCOMPARE(t[0].size(), 18);
-        QCOMPARE(t[0].mid(10, 8),
+        QCOMPARE(t[0].size(), 19);
+        QCOMPARE(t[0].mid(5, 4), (QStringList{"Argomento", "N. argomento", "Ordine", "N. ordine"}));
+        QCOMPARE(t[0].mid(11, 8),
                  (QStringList{"Quesiti", "Esatte", "Errate", "Non date", "Percentuale esatte", "Punteggio",
                               "Superato", "Ripete gli errori del test"}));
         QCOMPARE(t[1].mid(2, 3), (QStringList{"2026-01-01 10:00:00", "2026-01-01 11:00:00", "allenamento"}));
-        QCOMPARE(t[1].mid(10, 5), (QStringList{"4", "2", "2", "0", "50,0"}));
-        QCOMPARE(t[2].mid(14, 3), (QStringList{"66,7", "12,50", "sì"}));
+        QCOMPARE(t[1].mid(11, 5), (QStringList{"4", "2", "2", "0", "50,0"}));
+        QCOMPARE(t[2].mid(15, 3), (QStringList{"66,7", "12,50", "sì"}));
         QCOMPARE(t[3][3], QString()); // interrupted: no end
         const QList<QStringList> r = LeggiCsv(risposte, nullptr, &ok);
         QVERIFY(ok);
@@ -464,16 +516,133 @@ private slots:
         auto* punteggio = f.findChild<QTableView*>("lvPunteggio");
         QCOMPARE(punteggio->model()->rowCount(), 2);
         QStringList riga;
-        for (int c = 0; c < 8; ++c)
+        for (int c = 0; c < 7; ++c)
             riga << punteggio->model()->index(0, c).data().toString();
         QCOMPARE(riga, (QStringList{QLocale(QLocale::Italian).toString(giorno(2), "dd/MM/yyyy HH:mm"),
-                                    "esame", "2", "3", "66,7", "58,3", "12,50", "superato"}));
+                                    "esame", "2 su 3", "66,7", "58,3", "12,50 su 3 (416,7 %)", "superato"}));
         auto* argomenti = f.findChild<QTableView*>("lvArgomenti");
         QCOMPARE(argomenti->model()->index(1, 0).data().toString(), QString("Alfa"));
         QCOMPARE(argomenti->model()->index(1, 3).data().toString(), QString("100,0 %"));
         QCOMPARE(argomenti->model()->index(1, 4).data().toString(), QString("33,3 %"));
         auto* tempi = f.findChild<QTableView*>("lvTempiArgomenti");
         QCOMPARE(tempi->model()->index(0, 2).data().toString(), QString("15,0"));
+    }
+
+    // A failed exam sits below the pass mark and below a good training test, on the one axis of shares;
+    // a profile with other marks moves both.
+    void examsAsShareOfTheirMaximum_data() {
+        QTest::addColumn<QString>("puntiEsatta");
+        QTest::addColumn<QString>("soglia");
+        QTest::addColumn<double>("quota");
+        QTest::addColumn<QString>("nomeSoglia");
+        QTest::addColumn<double>("lineaSoglia");
+        QTest::addColumn<QString>("cella");
+        QTest::newRow("the default profile")
+            << ""
+            << "" << 68.75 << "Soglia d'esame (70 %)" << 70.0 << "27,50 su 40 (68,8 %)";
+        QTest::newRow("two points a right answer, pass at 60")
+            << "2"
+            << "60" << 34.375 << "Soglia d'esame (75 %)" << 75.0 << "27,50 su 80 (34,4 %)";
+    }
+    void examsAsShareOfTheirMaximum() {
+        QFETCH(QString, puntiEsatta);
+        QFETCH(QString, soglia);
+        QFETCH(double, quota);
+        QFETCH(QString, nomeSoglia);
+        QFETCH(double, lineaSoglia);
+        QFETCH(QString, cella);
+        gNomeFile = "tq_l.bin";
+        if (!puntiEsatta.isEmpty()) ModImpostazioni::Scrivi("EsameL_PuntiEsatta", puntiEsatta);
+        if (!soglia.isEmpty()) ModImpostazioni::Scrivi("EsameL_Soglia", soglia);
+        cProgressi p;
+        const qint64 ora = QDateTime(QDate(2026, 3, 1), QTime(9, 0)).toMSecsSinceEpoch();
+        cProgressi::cPunto allenamento;
+        allenamento.test = 1;
+        allenamento.inizio = ora;
+        allenamento.quesiti = 100;
+        allenamento.esatte = 91;
+        allenamento.percentuale = allenamento.media = 91;
+        cProgressi::cPunto esame;
+        esame.test = 2;
+        esame.inizio = ora + 86400000;
+        esame.esame = true;
+        esame.quesiti = 40;
+        esame.esatte = 30;
+        esame.percentuale = 75;
+        esame.media = 83;
+        esame.punteggio = 27.5;
+        esame.superato = false;
+        p.punti = {allenamento, esame};
+        frmProgressi f(p);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QChart* grafico = f.findChild<QChartView*>("grPunteggio")->chart();
+        QHash<QString, QXYSeries*> serie;
+        for (QAbstractSeries* s : grafico->series())
+            serie.insert(s->name(), qobject_cast<QXYSeries*>(s));
+        QCOMPARE(serie.keys().size(), 4);
+        QVERIFY(serie.contains("Allenamento") && serie.contains("Esami non superati") &&
+                serie.contains("Media mobile (5 test)"));
+        QVERIFY2(serie.contains(nomeSoglia), qPrintable(serie.keys().join(", ")));
+        QCOMPARE(serie["Esami non superati"]->points(),
+                 (QList<QPointF>{QPointF(double(esame.inizio), quota)}));
+        QCOMPARE(serie[nomeSoglia]->at(0).y(), lineaSoglia);
+        QCOMPARE(serie[nomeSoglia]->at(1).y(), lineaSoglia);
+        const QList<QAbstractAxis*> y = serie["Allenamento"]->attachedAxes();
+        for (const QString& nome : {QString("Esami non superati"), nomeSoglia})
+            QCOMPARE(serie[nome]->attachedAxes(), y);
+        QVERIFY(!grafico->legend()->markers().isEmpty());
+        auto* tabella = f.findChild<QTableView*>("lvPunteggio");
+        QCOMPARE(tabella->model()->index(0, 5).data().toString(), cella);
+        QCOMPARE(tabella->model()->index(0, 6).data().toString(), QString("non superato"));
+        QCOMPARE(tabella->model()->index(1, 5).data().toString(), QString());
+    }
+
+    // On a small screen as on a large one, every table shows its columns without sideways scrolling and
+    // the long topic names whole.
+    void tablesReadableAtBothSizes_data() {
+        QTest::addColumn<QSize>("dimensione");
+        QTest::newRow("1024x768") << QSize(980, 700);
+        QTest::newRow("1920x1080") << QSize(1536, 864);
+    }
+    void tablesReadableAtBothSizes() {
+        QFETCH(QSize, dimensione);
+        scriviFixture();
+        cProgressi p = cProgressi::Calcola();
+        const QString lungo = "Anagrafe, stato civile e documentazione amministrativa";
+        for (auto& a : p.argomenti)
+            a.descrizione = a.codice == 1 ? lungo : "Pubblico impiego, anticorruzione e trasparenza";
+        const QDate oggi = QDate::currentDate();
+        for (int g = 0; g < 30; ++g)
+            p.previsione.insert(oggi.addDays(g), g % 3);
+        p.recupero = {{1, 0.8125}, {2, 0.5}};
+        frmProgressi f(p);
+        f.resize(dimensione);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* schede = f.findChild<QTabWidget*>("tabProgressi");
+        const struct {
+            int scheda;
+            const char* tabella;
+        } tabelle[] = {{0, "lvPunteggio"}, {1, "lvArgomenti"},  {2, "lvTempiArgomenti"},
+                       {2, "lvTempiTest"}, {3, "lvPrevisione"}, {3, "lvRecupero"}};
+        for (const auto& t : tabelle) {
+            schede->setCurrentIndex(t.scheda);
+            QAbstractItemView* v = f.findChild<QTableView*>(t.tabella);
+            QTRY_VERIFY(v->isVisible());
+            QTest::qWait(20);
+            QVERIFY2(v->horizontalScrollBar()->maximum() == 0, t.tabella);
+            for (int c = 0; c < v->model()->columnCount(); ++c)
+                QVERIFY2(static_cast<QTableView*>(v)->columnWidth(c) >= v->sizeHintForColumn(c) - 1,
+                         qPrintable(QStringLiteral("%1, colonna %2: %3 < %4")
+                                        .arg(t.tabella)
+                                        .arg(c)
+                                        .arg(static_cast<QTableView*>(v)->columnWidth(c))
+                                        .arg(v->sizeHintForColumn(c))));
+        }
+        auto* argomenti = f.findChild<QTableView*>("lvArgomenti");
+        const QModelIndex primo = argomenti->model()->index(0, 0);
+        QCOMPARE(primo.data(Qt::ToolTipRole).toString(), primo.data().toString()); // whole, on pointing
     }
 
     // The review tab from the schedule's figures: reviews per day and recall per topic, in charts and tables.

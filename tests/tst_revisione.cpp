@@ -16,6 +16,7 @@
 #include "state/modglobal.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -39,8 +40,8 @@ QStringList quesito(int n) {
         {"QI:9,1,1,1", "QD:Nuova domanda?", "R1:nuova A", "R2:nuova B", "R3:nuova C", "R4:nuova D"},
         {"QI:1,1,1,2", "QD:Prima domanda?", "HI:Perché la B.", "R1:uno A", "R2:uno B", "R3:uno C",
          "R4:uno D"},
-        {"QI:2,1,1,1", "QD:Seconda domanda?", "LE:Un brano da leggere.", "R1:due A", "R2:due B", "R3:due C",
-         "R4:due D"},
+        {"QI:2,1,1,1", "QD:Seconda domanda?", "LE:Un brano da <u>leggere</u>.", "R1:due A", "R2:due B",
+         "R3:due C", "R4:due D"},
         {"QI:3,2,2,3", "QD:Quanto vale?",
          "LE:<p>Tabella</p><table border=1><tr><td>x<td>y<tr><td>1<td>2</table>", "R1:tre A", "R2:tre B",
          "R3:tre C", "R4:tre D"},
@@ -134,6 +135,22 @@ private slots:
     }
     void cleanup() { m_ambiente.reset(); }
 
+    // The time of an answer as the review says it, rounded to the second.
+    void durationWords_data() {
+        QTest::addColumn<qint64>("millisecondi");
+        QTest::addColumn<QString>("testo");
+        QTest::newRow("under half a second") << qint64(499) << "0 secondi";
+        QTest::newRow("one second, rounded up") << qint64(500) << "1 secondo";
+        QTest::newRow("one second, rounded down") << qint64(1499) << "1 secondo";
+        QTest::newRow("two seconds") << qint64(1500) << "2 secondi";
+        QTest::newRow("a minute") << qint64(60000) << "60 secondi";
+    }
+    void durationWords() {
+        QFETCH(qint64, millisecondi);
+        QFETCH(QString, testo);
+        QCOMPARE(ModRevisione::TestoDurata(millisecondi), testo);
+    }
+
     // A question's outcome is its last answer; put off and never answered it is "rinviata"; never reached
     // "non data"; a resumed test's earlier answer has only its letters. Its time is the sum of its events.
     void outcomeOfEachQuestion_data() {
@@ -217,7 +234,7 @@ private slots:
         QVERIFY(id > 0);
 
         registro().dialoghi.clear();
-        QStringList righe, dettagli;
+        QStringList righe, dettagli, html;
         registro().suDialogo = [&](QDialog& d) {
             QCOMPARE(d.objectName(), QString("frmRevisione"));
             QCOMPARE(d.windowTitle(), QString("Revisione del test"));
@@ -231,6 +248,7 @@ private slots:
             for (int i = 0; i < l->topLevelItemCount(); ++i) {
                 QTest::keyClick(l, i == 0 ? Qt::Key_Home : Qt::Key_Down);
                 dettagli << dettaglio->toPlainText();
+                html << dettaglio->toHtml();
             }
             QCOMPARE(l->topLevelItem(0)->text(1), QString("Uno"));
             QCOMPARE(l->topLevelItem(1)->text(2), QString("nessuna"));
@@ -276,6 +294,7 @@ private slots:
         QVERIFY(dettagli[1].contains("Esito: rinviata"));
         QVERIFY(dettagli[1].contains("Nessuna risposta data."));
         QVERIFY(dettagli[1].contains("Brano\nUn brano da leggere."));
+        QVERIFY2(html[1].contains("text-decoration: underline;\">leggere</span>."), qPrintable(html[1]));
         QVERIFY(dettagli[1].contains(m_corrette[1] + " (risposta corretta)"));
         // Question 3: right, its table as a table.
         QVERIFY(dettagli[2].contains(m_scelte[2] + " (la tua risposta, risposta corretta)"));
@@ -408,7 +427,15 @@ private slots:
         for (int i = 1; i <= 4; ++i)
             QTest::keyClick(test, Qt::Key(Qt::Key_A + gQuesiti->Item(i)->RispostaCorretta - 1));
         QTRY_VERIFY((s = avvio()));
-        QTRY_VERIFY(s->findChild<QPushButton*>("cmdRivediUltimo")->isVisible());
+        auto* ultimo = s->findChild<QPushButton*>("cmdRivediUltimo");
+        QTRY_VERIFY(ultimo->isVisible());
+        // Tab goes down the screen: from the colours to the button under them, then to the test's start.
+        QVERIFY(attiva(s));
+        s->findChild<QComboBox*>("cbTema")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ultimo);
+        QTest::keyClick(ultimo, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s->findChild<QPushButton*>("cmdInizia"));
         cStoria storia(PercorsoProgramma("tq_d.storia.db"));
         const auto tutti = storia.Test();
         QCOMPARE(tutti.size(), 2);

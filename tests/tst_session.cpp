@@ -41,6 +41,30 @@ private slots:
         QCOMPARE(ModVisualFix::VisualFix(testo, conservaSpazi), atteso);
     }
 
+    // The rich text of the windows and sheets that can underline: the stored underline drawn, the rest
+    // shown as written.
+    void comeHtml_data() {
+        QTest::addColumn<QString>("memorizzato");
+        QTest::addColumn<QString>("atteso");
+        QTest::newRow("a word underlined") << "Sinonimo di <u>ostico</u>:"
+                                           << "Sinonimo di <u>ostico</u>:";
+        QTest::newRow("two, and escaped text") << "<u>a</u> & <U>b</U> <i>"
+                                               << "<u>a</u> &amp; <u>b</u> &lt;i&gt;";
+        QTest::newRow("a shift stays") << "x &lt;&lt; 2"
+                                       << "x &lt;&lt; 2";
+        QTest::newRow("empty quotes stay") << "&lt;&lt;&gt;&gt;"
+                                           << "&lt;&lt;&gt;&gt;";
+        QTest::newRow("not across a line") << "<u>uno<br>due</u>"
+                                           << "&lt;&lt;uno<br>due&gt;&gt;";
+        QTest::newRow("lines kept") << "a<br>b"
+                                    << "a<br>b";
+    }
+    void comeHtml() {
+        QFETCH(QString, memorizzato);
+        QFETCH(QString, atteso);
+        QCOMPARE(ModVisualFix::ComeHtml(ModVisualFix::VisualFix(memorizzato, false)), atteso);
+    }
+
     // --- layout arithmetic ---
     void layoutWithDesignSizes() {
         const auto d = ModLayout::Disponi(15000, 10000);

@@ -6,6 +6,7 @@
 #include "app/frmstart.h"
 #include "bank/aggiornamento.h"
 #include "bank/cdocumento.h"
+#include "bank/spiegazione.h"
 #include "common/cartella.h"
 #include "history/cstoria.h"
 #include "print/documentostampa.h"
@@ -20,6 +21,7 @@
 #include <QTextDocument>
 #include <QtTest>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace Aiuti;
@@ -35,7 +37,7 @@ struct cEsitoStampa {
 
 // limiteFile > 0: writes past that many bytes of a file fail, as on a full disk.
 cEsitoStampa esegui(const QString& programma, const QStringList& argomenti, qint64 limiteFile = 0,
-              const QString& uscita = QString()) {
+                    const QString& uscita = QString()) {
     QProcess p;
     if (limiteFile > 0)
         p.setChildProcessModifier([limiteFile] {
@@ -92,7 +94,7 @@ QByteArray bancaStampa() {
                  "Stazione<td>7.10<td>8.40<tr><td>Ospedale<td>7.22<td>8.52</table>";
         r << QStringLiteral("R1:risposta giusta %1").arg(n) << QStringLiteral("R2:sbagliata %1").arg(n)
           << QStringLiteral("R3:errata %1").arg(n) << QStringLiteral("R4:falsa %1").arg(n)
-          << QStringLiteral("HI:Perché %1 più uno fa %2.").arg(n).arg(n + 1);
+          << QStringLiteral("HI:Perché %1 più uno fa <u>%2</u>.").arg(n).arg(n + 1);
     }
     return Banca(r);
 }
@@ -101,6 +103,51 @@ void preparaCartella(const QString& cartella) {
     QVERIFY(ScriviFile(cartella + "/tq_p.bin", bancaStampa()));
     QVERIFY(QDir().mkpath(cartella + "/img"));
     QVERIFY(QFile::copy(Programma("img/dom357.gif"), cartella + "/img/dom427.gif"));
+}
+
+// An installed bank and the pictures, copied into the test's program folder.
+void copiaBanca(const QString& banca, const QString& cartella) {
+    QVERIFY(QFile::copy(Programma(banca), cartella + "/" + banca));
+    QVERIFY(QDir().mkpath(cartella + "/img"));
+    for (const QString& f : QDir(Programma("img")).entryList({"*.gif"}, QDir::Files))
+        QVERIFY(QFile::copy(Programma("img/" + f), cartella + "/img/" + f));
+}
+
+// The whole text of a PDF, pages apart by a form feed, without the page numbers at their feet.
+QString pagineSenzaNumeri(const QString& pdf) {
+    QString t = esegui("pdftotext", {"-layout", pdf, "-"}).uscita;
+    return t.remove(QRegularExpression("\\n[ \\t]*Pagina \\d+ di \\d+[ \\t]*(?=\\n|\\f)"));
+}
+
+// Each question's stretch of text, from its number to the next number (or `fine`), holds no page
+// break and what closes the question (`ultima(n)`, a pattern of its last part).
+void ogniQuesitoSuUnaPagina(const QString& testo, int quesiti, const std::function<QString(int)>& ultima,
+                            const QString& fine = QString()) {
+    qsizetype dove = 0;
+    QList<qsizetype> inizi, fini; // of each number
+    for (int n = 1; n <= quesiti; ++n) {
+        const QRegularExpression numero(QStringLiteral("(^|\\n|\\f)[ \\t]*%1\\. ").arg(n));
+        const auto m = numero.match(testo, dove);
+        QVERIFY2(m.hasMatch(), qPrintable(QStringLiteral("manca il quesito %1").arg(n)));
+        inizi << m.capturedStart();
+        fini << m.capturedEnd();
+        dove = m.capturedEnd();
+    }
+    const qsizetype termine = fine.isEmpty() ? testo.size() : testo.indexOf(fine, dove);
+    QVERIFY(termine > dove);
+    int pagine = 1;
+    for (int n = 1; n <= quesiti; ++n) {
+        const qsizetype da = fini[n - 1], a = n < quesiti ? inizi[n] : termine;
+        QString tratto = testo.mid(da, a - da);
+        // A page may end after the question: the next one then starts its page.
+        while (!tratto.isEmpty() && tratto.back().isSpace())
+            tratto.chop(1);
+        const QString sezione = QStringLiteral("quesito %1: %2").arg(n).arg(tratto.left(600));
+        QVERIFY2(!tratto.contains(u'\f'), qPrintable(sezione));
+        QVERIFY2(tratto.contains(QRegularExpression(ultima(n))), qPrintable(sezione));
+        pagine += int(testo.mid(inizi[n - 1], a - inizi[n - 1]).count(u'\f'));
+    }
+    QVERIFY2(pagine >= 4, qPrintable(QString::number(pagine))); // long enough to have breaks to test
 }
 
 QStringList fileIn(const QString& cartella) {
@@ -182,6 +229,141 @@ private slots:
         }
     }
 
+    // A long sheet with passages, tables and pictures: no question runs over a page's end, and the key
+    // is one table on the last page.
+    void sheetKeepsEachQuestionOnOnePage() {
+        const QString cartella = PercorsoProgramma(".");
+        copiaBanca("tq_l.bin", cartella);
+        const QStringList opzioni{"--cartella", cartella,   "--banca", "tq_l.bin", "--argomento",
+                                  "11",         "--numero", "80",      "--seme",   "5"};
+        const cEsitoStampa estratto = tqbanca(QStringList{"estrai"} + opzioni);
+        QCOMPARE(estratto.codice, 0);
+        const QStringList righe = estratto.uscita.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(righe.size(), 80);
+        cDocumento banca;
+        banca.LoadFromText(cartella + "/tq_l.bin");
+        QList<QChar> ultime; // the letter of each question's last answer
+        for (const QString& r : righe) {
+            const auto q = banca.Quesiti()->Item(r.split('\t')[0].toInt());
+            int ultima = 0;
+            for (int i = 1; i <= 5; ++i)
+                if (!q->VisualRisposta(i).isEmpty()) ultima = i;
+            ultime << QChar(u'A' + ultima - 1);
+        }
+        const QString pdf = cartella + "/logica.pdf";
+        const cEsitoStampa e = tqbanca(QStringList{"stampa"} + opzioni + QStringList{pdf});
+        QCOMPARE(e.codice, 0);
+        const QString testo = pagineSenzaNumeri(pdf);
+        QVERIFY(testo.contains("Leggere il brano:"));
+        QVERIFY(esegui("pdfimages", {"-list", pdf}).uscita.split('\n', Qt::SkipEmptyParts).size() > 2);
+        ogniQuesitoSuUnaPagina(
+            testo, 80, [&](int n) { return QStringLiteral("\\n[ \\t]*%1\\) \\S").arg(ultime[n - 1]); },
+            "Chiave delle risposte");
+        const QStringList pagine = testo.split(u'\f', Qt::SkipEmptyParts);
+        const qsizetype chiave = testo.left(testo.indexOf("Chiave delle risposte")).count(u'\f');
+        QCOMPARE(chiave, pagine.size() - 1 - (pagine.last().trimmed().isEmpty() ? 1 : 0));
+        QVERIFY(pagine[chiave].contains(QRegularExpression("(^|\\s)80\\. [A-E]\\b")));
+        QVERIFY(pagine[chiave].contains(QRegularExpression("(^|\\s)1\\. [A-E]\\b")));
+    }
+
+    // A question taller than a page starts a page of its own and runs on only inside its passage: its
+    // text and answers stay together on the page where the passage ends.
+    void tallQuestionBreaksInsideItsPassage() {
+        QString brano;
+        for (int i = 1; i <= 140; ++i)
+            brano += QStringLiteral("Riga %1 del brano lungo.<br>").arg(i);
+        const QString cartella = PercorsoProgramma(".");
+        QVERIFY(ScriviFile(
+            cartella + "/tq_lungo.bin",
+            Banca({"AM:Lettura", "QI:1,1,1,1", "QD:Domanda breve uno?", "R1:uno", "R2:due", "QI:2,1,1,1",
+                   "QD:Che cosa dice il brano lungo?", "LE:" + brano, "R1:la prima", "R2:la seconda",
+                   "R3:la terza", "QI:3,1,1,1", "QD:Domanda breve tre?", "R1:tre", "R2:quattro"})));
+        cDocumento banca;
+        banca.LoadFromText(cartella + "/tq_lungo.bin");
+        const auto documento =
+            ModDocumentoStampa::Test(*banca.Quesiti(), {"Concorso", "Lettura", QDate(2026, 1, 1)});
+        QString errore;
+        const QString pdf = cartella + "/lungo.pdf";
+        QVERIFY2(ModDocumentoStampa::ScriviPdf(*documento, pdf, errore), qPrintable(errore));
+        const QStringList pagine = pagineSenzaNumeri(pdf).split(u'\f');
+        const auto pagina = [&](const QString& t) {
+            for (qsizetype i = 0; i < pagine.size(); ++i)
+                if (pagine[i].contains(t)) return int(i);
+            return -1;
+        };
+        const int inizio = pagina("2. Leggere il brano:");
+        QVERIFY(inizio > pagina("1. Domanda breve uno?"));
+        QVERIFY2(pagine[inizio].trimmed().startsWith("2. Leggere il brano:"), qPrintable(pagine[inizio]));
+        QCOMPARE(pagina("Riga 1 del brano lungo."), inizio);
+        const int testo = pagina("Che cosa dice il brano lungo?");
+        QVERIFY(testo > inizio + 1); // over two pages of passage
+        for (const QString& t :
+             {QString("Riga 140 del brano lungo."), QString("A) la prima"), QString("C) la terza")})
+            QCOMPARE(pagina(t), testo);
+        QVERIFY(pagina("3. Domanda breve tre?") >= testo);
+    }
+
+    // The review of a thirty-question exam of bank D: each question with its answers and explanation
+    // on one page.
+    void reviewKeepsEachQuestionOnOnePage() {
+        const QString cartella = PercorsoProgramma(".");
+        copiaBanca("tq_d.bin", cartella);
+        gNomeFile = "tq_d.bin";
+        cDocumento banca;
+        banca.LoadFromText(cartella + "/tq_d.bin");
+        QList<cStoria::cQuesito> quesiti;
+        QList<bool> spiegati;
+        // Twelve questions with a passage or a picture between every seventh of the others; right, wrong
+        // and unanswered in turn.
+        QList<std::shared_ptr<cQuesito>> figure, altri, scelti;
+        for (const auto& q : *banca.Quesiti()) {
+            if (q->Difficolta == 9) continue;
+            if (!q->TestoVuoto(cQuesito::CampoImmagine) || !q->TestoVuoto(cQuesito::CampoBrano))
+                figure << q;
+            else if (q->Codice % 7 == 0)
+                altri << q;
+        }
+        QVERIFY(figure.size() >= 12 && altri.size() >= 18);
+        for (int i = 0; i < 30; ++i)
+            scelti << (i % 5 == 1 || i % 5 == 3 ? figure.takeFirst() : altri.takeFirst());
+        for (const auto& q : scelti) {
+            const qint32 n = qint32(quesiti.size()) + 1;
+            quesiti << cStoria::cQuesito{
+                n,
+                q->Codice,
+                ChiaveQuesito(*q),
+                1,
+                q->RispostaCorretta,
+                n % 4 == 0 ? 0 : (n % 3 == 0 ? q->RispostaCorretta % 4 + 1 : q->RispostaCorretta),
+                {}};
+            spiegati << !VisualSpiegazione(*q).isEmpty();
+        }
+        QCOMPARE(quesiti.size(), 30);
+        qint64 id = 0;
+        {
+            cStoria s(cStoria::PercorsoPer("tq_d.bin"));
+            cStoria::cTest t;
+            t.banca = "tq_d.bin";
+            t.inizio = QDateTime(QDate(2026, 5, 4), QTime(10, 0));
+            t.modo = "esame";
+            id = s.NuovoTest(t, quesiti);
+            QVERIFY(s.Concludi(id, t.inizio.addSecs(1800), 10, 12, 8, 12.5, false));
+        }
+        QString errore;
+        const auto documento = ModDocumentoStampa::Revisione(id, "Comune di Zuziza - 534 posti", errore);
+        QVERIFY2(documento, qPrintable(errore));
+        const QString pdf = cartella + "/revisione.pdf";
+        QVERIFY2(ModDocumentoStampa::ScriviPdf(*documento, pdf, errore), qPrintable(errore));
+        QFile::remove("/tmp/i22p/rev.pdf");
+        QFile::copy(pdf, "/tmp/i22p/rev.pdf"); // DBG
+        const QString testo = pagineSenzaNumeri(pdf);
+        ogniQuesitoSuUnaPagina(testo, 30, [&](int n) {
+            return spiegati[n - 1] ? QStringLiteral("Risposta data: [^\\f]*Spiegazione: \\S")
+                                   : QStringLiteral("Risposta data: \\S");
+        });
+        QVERIFY(esegui("pdftotext", {pdf, "-"}).uscita.contains(QRegularExpression("Pagina 1 di \\d+")));
+    }
+
     // A write that fails leaves no file behind and exits 1, with the reason.
     void stampaThatCannotWrite_data() {
         QTest::addColumn<QString>("destinazione");
@@ -197,9 +379,9 @@ private slots:
         preparaCartella(cartella);
         if (destinazione.isEmpty()) destinazione = cartella + "/test.pdf";
         const QStringList prima = fileIn(cartella);
-        const cEsitoStampa e = tqbanca({"stampa", "--cartella", cartella, "--banca", "tq_p.bin", "--numero", "30",
-                                  "--seme", "1", destinazione},
-                                 limite);
+        const cEsitoStampa e = tqbanca({"stampa", "--cartella", cartella, "--banca", "tq_p.bin", "--numero",
+                                        "30", "--seme", "1", destinazione},
+                                       limite);
         QCOMPARE(e.codice, 1);
         QVERIFY2(e.errori.contains("tqbanca: impossibile scrivere " + destinazione + ": "),
                  qPrintable(e.errori));
@@ -325,6 +507,7 @@ private slots:
         QString errore;
         const auto documento = ModDocumentoStampa::Revisione(id, "Comune di Zuziza - 534 posti", errore);
         QVERIFY2(documento, qPrintable(errore));
+        QVERIFY(documento->toHtml().contains("text-decoration: underline;\">4</span>.")); // the bank's <u>
         const QString pdf = cartella + "/revisione.pdf";
         QVERIFY2(ModDocumentoStampa::ScriviPdf(*documento, pdf, errore), qPrintable(errore));
         const QString t = testo(pdf).simplified();

@@ -213,6 +213,7 @@ void frmStart::CreaControlli() {
     cmdRivediUltimo = controllo<QPushButton>(this, "cmdRivediUltimo", x, 5250, 5130, 345);
     cmdRivediUltimo->setText(QStringLiteral("Rivedi il test appena concluso"));
     cmdRivediUltimo->hide();
+    QWidget::setTabOrder(cbTema, cmdRivediUltimo); // Tab goes down the screen: it sits above "Carica"
     lbRipasso = etichetta(this, QStringLiteral("Da ripassare oggi: 0"), carattere(9, true), bianco, x, 4410);
     lbRipasso->setObjectName(QStringLiteral("lbRipasso"));
     cmdDataEsame = controllo<QPushButton>(this, "cmdDataEsame", 240, 6840, 2535, 315);

@@ -78,4 +78,26 @@ QString VisualFix(const QString& testo, bool ConservaSpazi) {
     return t;
 }
 
+QString ComeHtml(const QString& testo) {
+    QString r;
+    r.reserve(testo.size() + 16);
+    qsizetype da = 0;
+    for (;;) {
+        const qsizetype apre = testo.indexOf(QLatin1String("<<"), da);
+        const qsizetype chiude = apre < 0 ? -1 : testo.indexOf(QLatin1String(">>"), apre + 2);
+        const qsizetype riga = apre < 0 ? -1 : testo.indexOf(u'\n', apre);
+        // Only a closed pair with words between, on one line: "a << b" stays as written.
+        if (apre < 0 || chiude < 0 || chiude == apre + 2 || (riga >= 0 && riga < chiude)) {
+            r += testo.mid(da).toHtmlEscaped();
+            break;
+        }
+        r += testo.mid(da, apre - da).toHtmlEscaped() + QLatin1String("<u>") +
+             testo.mid(apre + 2, chiude - apre - 2).toHtmlEscaped() + QLatin1String("</u>");
+        da = chiude + 2;
+    }
+    r.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    r.replace(u'\n', QLatin1String("<br>"));
+    return r;
+}
+
 } // namespace ModVisualFix

@@ -9,4 +9,8 @@ namespace ModVisualFix {
 // Each step replaces left to right in one pass, without rescanning what it inserted. No trim.
 QString VisualFix(const QString& testo, bool ConservaSpazi);
 
+// A display text as rich text for the windows and the printed sheets that can underline: characters
+// escaped, line breaks kept, a "<<" ... ">>" pair on one line drawn underlined without its quotes.
+QString ComeHtml(const QString& testo);
+
 } // namespace ModVisualFix

@@ -37,4 +37,14 @@ void Evidenzia(QWidget* w, double scala) {
     w->setFont(f);
 }
 
+void FuocoEvidente(QWidget& finestra) {
+    finestra.setStyleSheet(finestra.styleSheet() +
+                           // The frame is always there, unseen without focus: the text keeps its room.
+                           QStringLiteral("QRadioButton, QCheckBox { border: 2px solid transparent;"
+                                          " border-radius: 3px; padding: 1px 3px; }"
+                                          " QRadioButton:focus, QCheckBox:focus { border-color: %1; }"
+                                          " QAbstractItemView:focus { border: 2px solid %1; }")
+                               .arg(QLatin1String(ColoreFuoco)));
+}
+
 } // namespace ModControlli

@@ -232,6 +232,14 @@ void Scrivi(const cProfilo& p, const QString& codice) {
     scrivi("Mescola", ModFunzioni::TestoBooleano(p.mescola));
 }
 
+cMetro Metro(const QString& codice, qint32 quesiti) {
+    double esatta = 1;
+    numero(ModImpostazioni::Leggi(chiave(codice, "PuntiEsatta")), 0.01, PuntiMassimi, esatta);
+    cMetro m{quesiti * esatta, SogliaPredefinita(quesiti, esatta)};
+    numero(ModImpostazioni::Leggi(chiave(codice, "Soglia")), -1e9, 1e9, m.soglia);
+    return m;
+}
+
 QString TestoTempo(qint64 millisecondi) {
     const qint64 s = millisecondi <= 0 ? 0 : (millisecondi + 999) / 1000;
     return QStringLiteral("%1:%2:%3")

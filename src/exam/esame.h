@@ -56,6 +56,13 @@ cProfilo Predefinito(const QList<qint32>& disponibili, const QString& codice);
 cProfilo Leggi(const QList<qint32>& disponibili, const QString& codice);
 void Scrivi(const cProfilo& p, const QString& codice);
 
+// What the stored profile of that competition makes of an exam of `quesiti` questions: its maximum
+// and its pass mark, in points (the defaults where nothing is stored).
+struct cMetro {
+    double massimo = 0, soglia = 0;
+};
+cMetro Metro(const QString& codice, qint32 quesiti);
+
 // "01:05:09"; milliseconds rounded up to the second.
 QString TestoTempo(qint64 millisecondi);
 

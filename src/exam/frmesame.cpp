@@ -2,6 +2,7 @@
 
 #include "bank/cargomento.h"
 #include "bank/cquesiti.h"
+#include "bank/modvisualfix.h"
 #include "common/controlli.h"
 #include "common/finestre.h"
 #include "history/cregistrostoria.h"
@@ -29,6 +30,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
@@ -86,6 +88,13 @@ frmEsame::frmEsame(std::unique_ptr<cEsame> esame, QWidget* genitore)
         cmdGriglia << b;
     }
     lgriglia->setRowStretch(lgriglia->rowCount(), 1);
+    // Answered cells coloured (the letter stays), the question on screen dark, the focus a thick frame.
+    griglia->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #8c8c8c; border-radius: 3px;"
+                                          " background: #f4f4f4; color: black; padding: 4px 2px; }"
+                                          " QPushButton[risposta=\"true\"] { background: #b9d6f7; }"
+                                          " QPushButton:checked { background: #1f5fb4; color: white; }"
+                                          " QPushButton:focus { border: 3px solid %1; }")
+                               .arg(QLatin1String(ColoreFuoco)));
     auto* scorriGriglia = new QScrollArea;
     scorriGriglia->setObjectName(QStringLiteral("saGriglia"));
     scorriGriglia->setWidget(griglia);
@@ -187,6 +196,7 @@ frmEsame::frmEsame(std::unique_ptr<cEsame> esame, QWidget* genitore)
     Mostra(qMax(m_esame->Posizione(), 1));
     AggiornaStato();
     timTempo->start();
+    FuocoEvidente(*this);
     Dimensiona(*this, 1280, 900);
 }
 
@@ -214,7 +224,9 @@ void frmEsame::Mostra(qint32 posizione) {
     for (int i = 0; i < 5; ++i) {
         bool monospazio = false;
         const QString t = ModVistaQuesito::TestoRisposta(*q, i + 1, &monospazio);
-        lbRisposta[i]->setText(ModFinestre::PerEtichetta(t));
+        // Underlined words as the question shows them; a preformatted answer keeps its spaces.
+        lbRisposta[i]->setTextFormat(monospazio ? Qt::PlainText : Qt::RichText);
+        lbRisposta[i]->setText(monospazio ? ModFinestre::PerEtichetta(t) : ModVisualFix::ComeHtml(t));
         QFont f = lbRisposta[i]->font();
         f.setFamily(monospazio ? QStringLiteral("Lucida Console") : txtDomanda->font().family());
         f.setStyleHint(monospazio ? QFont::Monospace : QFont::SansSerif);
@@ -257,6 +269,11 @@ void frmEsame::AggiornaGriglia(qint32 posizione) {
     QFont f = b->font();
     f.setBold(data != 0);
     b->setFont(f);
+    if (b->property("risposta").toBool() != (data != 0)) {
+        b->setProperty("risposta", data != 0);
+        b->style()->unpolish(b); // the style sheet reads the property again
+        b->style()->polish(b);
+    }
     b->setChecked(posizione == m_esame->Posizione());
 }
 

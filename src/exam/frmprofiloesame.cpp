@@ -199,6 +199,7 @@ frmProfiloEsame::frmProfiloEsame(const QStringList& argomenti, const QList<qint3
     if (const QScreen* schermo = QGuiApplication::primaryScreen())
         alto = qMin(alto, schermo->availableGeometry().height() / 2);
     scorri->setMinimumHeight(alto);
+    FuocoEvidente(*this);
     Dimensiona(*this, 760, sizeHint().height());
 }
 

@@ -100,6 +100,8 @@ frmRisultatoEsame::frmRisultatoEsame(const cRisultato& r, QWidget* genitore)
     }
     for (int c = 0; c < lvArgomenti->columnCount(); ++c)
         lvArgomenti->resizeColumnToContents(c);
+    // A row is current from the start, so the focus shows as a highlighted row.
+    lvArgomenti->setCurrentItem(lvArgomenti->topLevelItem(0));
     layout->addWidget(lvArgomenti, 1);
 
     if (m_idTest == 0) {
@@ -134,5 +136,6 @@ frmRisultatoEsame::frmRisultatoEsame(const cRisultato& r, QWidget* genitore)
         accept();
     });
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
+    FuocoEvidente(*this);
     Dimensiona(*this, 760, 560);
 }

@@ -87,38 +87,56 @@ void aggiungiRisposta(QByteArray& csv, const cStoria::cRisposta& r, cOraLocale& 
     if (r.ora.isValid()) oraLocale.Aggiungi(csv, r.ora.toMSecsSinceEpoch());
     csv.append("\r\n");
 }
+
+// The order as the start screen names it; the draws that keep an order of their own by what they are.
+QString nomeOrdine(const cStoria::cTest& t) {
+    static const QStringList nomi{QStringLiteral("Casuale"),
+                                  QStringLiteral("Prima le risposte errate"),
+                                  QStringLiteral("Prima i quesiti meno proposti"),
+                                  QStringLiteral("Originale come da gazzetta"),
+                                  QStringLiteral("Solo le risposte errate"),
+                                  QStringLiteral("Ripasso del giorno"),
+                                  QStringLiteral("Piano di oggi")};
+    if (t.ordine >= 0 && t.ordine < nomi.size()) return nomi[t.ordine];
+    if (t.modo == QLatin1String("esame")) return QStringLiteral("Simulazione d'esame");
+    if (t.origine > 0) return QStringLiteral("Ripetizione degli errori");
+    return QStringLiteral("Ordine del test ripreso");
+}
 } // namespace
 
 namespace ModEsportaStoria {
 
 QByteArray CsvTest(const QList<cStoria::cTest>& test) {
-    QList<QStringList> righe{
-        {QStringLiteral("Test"), QStringLiteral("Banca"), QStringLiteral("Inizio"), QStringLiteral("Fine"),
-         QStringLiteral("Modo"), QStringLiteral("Argomento"), QStringLiteral("Descrizione argomento"),
-         QStringLiteral("Ordine"), QStringLiteral("Numero"), QStringLiteral("Limite minuti"),
-         QStringLiteral("Quesiti"), QStringLiteral("Esatte"), QStringLiteral("Errate"),
-         QStringLiteral("Non date"), QStringLiteral("Percentuale esatte"), QStringLiteral("Punteggio"),
-         QStringLiteral("Superato"), QStringLiteral("Ripete gli errori del test")}};
+    QList<QStringList> righe{{QStringLiteral("Test"), QStringLiteral("Banca"), QStringLiteral("Inizio"),
+                              QStringLiteral("Fine"), QStringLiteral("Modo"), QStringLiteral("Argomento"),
+                              QStringLiteral("N. argomento"), QStringLiteral("Ordine"),
+                              QStringLiteral("N. ordine"), QStringLiteral("Numero"),
+                              QStringLiteral("Limite minuti"), QStringLiteral("Quesiti"),
+                              QStringLiteral("Esatte"), QStringLiteral("Errate"), QStringLiteral("Non date"),
+                              QStringLiteral("Percentuale esatte"), QStringLiteral("Punteggio"),
+                              QStringLiteral("Superato"), QStringLiteral("Ripete gli errori del test")}};
     for (const cStoria::cTest& t : test)
-        righe << QStringList{QString::number(t.id),
-                             t.banca,
-                             ora(t.inizio),
-                             ora(t.fine),
-                             t.modo,
-                             QString::number(t.argomento),
-                             t.descrizioneArgomento,
-                             QString::number(t.ordine),
-                             QString::number(t.numero),
-                             QString::number(t.limiteMinuti),
-                             QString::number(t.quesiti),
-                             QString::number(t.esatte),
-                             QString::number(t.errate),
-                             QString::number(t.nonDate),
-                             t.quesiti > 0 ? ModCsv::Decimale(100.0 * t.esatte / t.quesiti, 1) : QString(),
-                             t.punteggio ? ModCsv::Decimale(*t.punteggio, 2) : QString(),
-                             t.superato ? (*t.superato ? QStringLiteral("sì") : QStringLiteral("no"))
-                                        : QString(),
-                             t.origine > 0 ? QString::number(t.origine) : QString()};
+        righe << QStringList{
+            QString::number(t.id),
+            t.banca,
+            ora(t.inizio),
+            ora(t.fine),
+            t.modo,
+            t.argomento == 0 && t.descrizioneArgomento.isEmpty() ? QStringLiteral("TUTTI GLI ARGOMENTI")
+                                                                 : t.descrizioneArgomento,
+            QString::number(t.argomento),
+            nomeOrdine(t),
+            QString::number(t.ordine),
+            QString::number(t.numero),
+            QString::number(t.limiteMinuti),
+            QString::number(t.quesiti),
+            QString::number(t.esatte),
+            QString::number(t.errate),
+            QString::number(t.nonDate),
+            t.quesiti > 0 ? ModCsv::Decimale(100.0 * t.esatte / t.quesiti, 1) : QString(),
+            t.punteggio ? ModCsv::Decimale(*t.punteggio, 2) : QString(),
+            t.superato ? (*t.superato ? QStringLiteral("sì") : QStringLiteral("no")) : QString(),
+            t.origine > 0 ? QString::number(t.origine) : QString()};
     return ModCsv::Documento(righe);
 }
 

@@ -12,23 +12,34 @@
 #include "state/cvglobal.h"
 #include "state/modglobal.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QUrl>
+#include <cmath>
 
 namespace {
 const QLocale Italiano(QLocale::Italian, QLocale::Italy);
 
-// A display text as rich text: characters escaped, its lines kept.
-QString html(QString t) {
-    t = t.toHtmlEscaped();
-    t.replace(QLatin1String("\r\n"), QLatin1String("<br>")).replace(u'\n', QLatin1String("<br>"));
-    return t;
+QString html(const QString& t) {
+    return ModVisualFix::ComeHtml(t);
+}
+
+// Marks read back from the laid-out document: where question n starts ("tq-u"), where its text
+// follows its passage ("tq-c"), where the key starts. An empty anchor names the text after it.
+QString segno(const char* tipo, int n = 0) {
+    return QStringLiteral("<a name=\"tq-%1-%2\"></a>").arg(QLatin1String(tipo)).arg(n);
 }
 
 // A text whose "<pre>" blocks keep their spaces and lines in a fixed-width font; `prima` goes at
@@ -43,7 +54,10 @@ QString conBlocchi(const QString& testo, const QString& prima, const QString& ma
         sopra = 2;
         return s;
     };
+    // A paragraph of marks alone would be an empty line: they wait for the next text.
     auto chiudiParagrafo = [&] {
+        if (paragrafo.startsWith(QLatin1String("<a name=")) && paragrafo.endsWith(QLatin1String("</a>")))
+            return;
         if (!paragrafo.trimmed().isEmpty())
             r += QStringLiteral("<p") + stile() + u'>' + paragrafo + QStringLiteral("</p>");
         paragrafo.clear();
@@ -62,8 +76,9 @@ QString conBlocchi(const QString& testo, const QString& prima, const QString& ma
         QString blocco = testo.mid(apre + 5, chiude - apre - 5);
         blocco.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         r += QStringLiteral("<pre") + stile().chopped(1) +
-             QStringLiteral(" font-family:'DejaVu Sans Mono','Liberation Mono',monospace;\">") +
+             QStringLiteral(" font-family:'DejaVu Sans Mono','Liberation Mono',monospace;\">") + paragrafo +
              blocco.toHtmlEscaped() + QStringLiteral("</pre>");
+        paragrafo.clear();
         da = qMin(chiude + 6, testo.size());
     }
     chiudiParagrafo();
@@ -115,7 +130,7 @@ QString quesito(const cQuesito& q, int numero, QTextDocument& documento, QHash<Q
     QString r;
     const QString brano = q.VisualBrano();
     const bool conTabella = brano.contains(QLatin1String("</table>"), Qt::CaseInsensitive);
-    const QString numeroHtml = QStringLiteral("<b>%1.</b> ").arg(numero);
+    const QString numeroHtml = segno("u", numero) + QStringLiteral("<b>%1.</b> ").arg(numero);
     if (conTabella) {
         r += tabella(brano, numeroHtml);
     } else if (!brano.trimmed().isEmpty()) {
@@ -133,7 +148,7 @@ QString quesito(const cQuesito& q, int numero, QTextDocument& documento, QHash<Q
     const bool preformattato = q.VisualDescrizione().contains(QLatin1String("</pre>"), Qt::CaseInsensitive);
     const QString testo = preformattato ? q.VisualDescrizioneSaveSpaces() : q.VisualDescrizione();
     const bool numerato = !conTabella && brano.trimmed().isEmpty();
-    r += conBlocchi(testo, numerato ? numeroHtml : QString(), QString(), numerato ? 14 : 4);
+    r += conBlocchi(testo, numerato ? numeroHtml : segno("c", numero), QString(), numerato ? 14 : 4);
     if (!q.TestoVuoto(cQuesito::CampoImmagine)) r += immagine(q, documento);
     return r;
 }
@@ -168,6 +183,93 @@ std::unique_ptr<QTextDocument> nuovo() {
 QString lettera(qint32 n) {
     return n >= 1 && n <= 5 ? QString(QChar(u'A' + n - 1)) : QStringLiteral("?");
 }
+qreal MarginePx(qreal millimetri) {
+    return millimetri / 25.4 * 96;
+}
+
+struct cUnita {
+    int primo = -1, corpo = -1, ultimo = -1; // block numbers
+};
+
+// The questions as ranges of blocks, from the marks; `chiave` the key's first block (-1 none).
+QList<cUnita> unita(const QTextDocument& d, int& chiave) {
+    QList<cUnita> r;
+    chiave = -1;
+    for (QTextBlock b = d.begin(); b.isValid() && chiave < 0; b = b.next()) {
+        for (auto f = b.begin(); !f.atEnd(); ++f) {
+            for (const QString& nome : f.fragment().charFormat().anchorNames()) {
+                if (nome.startsWith(QLatin1String("tq-u-"))) {
+                    if (!r.isEmpty()) r.last().ultimo = b.blockNumber() - 1;
+                    r.append({b.blockNumber(), -1, -1});
+                } else if (nome.startsWith(QLatin1String("tq-c-")) && !r.isEmpty() && r.last().corpo < 0) {
+                    r.last().corpo = b.blockNumber();
+                } else if (nome.startsWith(QLatin1String("tq-chiave"))) {
+                    chiave = b.blockNumber();
+                }
+            }
+        }
+    }
+    if (!r.isEmpty()) r.last().ultimo = (chiave >= 0 ? chiave : d.blockCount()) - 1;
+    return r;
+}
+
+// Where pages may start inside blocks da..a: the top of each line of a paragraph, the top of each row
+// of a table.
+QList<qreal> tagli(const QTextDocument& d, int da, int a) {
+    QList<qreal> r;
+    const QAbstractTextDocumentLayout* l = d.documentLayout();
+    for (int n = da; n <= a; ++n) {
+        const QTextBlock b = d.findBlockByNumber(n);
+        const QRectF rettangolo = l->blockBoundingRect(b);
+        if (auto* t = qobject_cast<QTextTable*>(d.frameAt(b.position()))) {
+            if (t->cellAt(b.position()).column() == 0) r << rettangolo.top();
+            continue;
+        }
+        if (d.frameAt(b.position()) != d.rootFrame()) continue;
+        const QTextLayout* righe = b.layout();
+        for (int i = 0; righe && i < righe->lineCount(); ++i)
+            r << rettangolo.top() + righe->lineAt(i).y();
+    }
+    return r;
+}
+
+// The tops of the pages in the document laid out as one long page: each question whole on a page; one
+// taller than a page starts a page and runs on only inside its passage; the key starts a page.
+QList<qreal> pagine(const QTextDocument& d, qreal corpo) {
+    const QAbstractTextDocumentLayout* l = d.documentLayout();
+    const auto alto = [&](int blocco) { return l->blockBoundingRect(d.findBlockByNumber(blocco)).top(); };
+    int chiave = -1;
+    const QList<cUnita> u = unita(d, chiave);
+    const qreal fine = l->documentSize().height();
+    QList<qreal> r{0};
+    // A piece from `da` to `a` on pages from the current one, cut only where `dove` allows.
+    const auto metti = [&](qreal da, qreal a, const QList<qreal>& dove) {
+        if (a - r.last() <= corpo) return;
+        if (da > r.last()) r << da;
+        while (a - r.last() > corpo) {
+            qreal taglio = -1;
+            for (qreal t : dove)
+                if (t > r.last() + 1 && t - r.last() <= corpo) taglio = qMax(taglio, t);
+            r << (taglio > 0 ? taglio : r.last() + corpo); // nowhere to cut: a full page
+        }
+    };
+    for (qsizetype i = 0; i < u.size(); ++i) {
+        const qreal da = alto(u[i].primo);
+        const qreal a = i + 1 < u.size() ? alto(u[i + 1].primo) : chiave >= 0 ? alto(chiave) : fine;
+        const int ultimoBrano = u[i].corpo > u[i].primo ? u[i].corpo - 1 : u[i].ultimo;
+        QList<qreal> dove = tagli(d, u[i].primo, ultimoBrano);
+        if (u[i].corpo > u[i].primo) dove << alto(u[i].corpo);
+        metti(da, a, dove);
+    }
+    if (chiave >= 0) {
+        const qreal da = alto(chiave);
+        if (da > r.last()) r << da;
+        metti(da, fine, tagli(d, chiave, d.blockCount() - 1));
+    } else if (u.isEmpty()) {
+        metti(0, fine, tagli(d, 0, d.blockCount() - 1));
+    }
+    return r;
+}
 } // namespace
 
 namespace ModDocumentoStampa {
@@ -188,13 +290,14 @@ std::unique_ptr<QTextDocument> Test(const cQuesiti& quesiti, const cIntestazione
         ++numero;
         h += quesito(*q, numero, *documento, brani) + risposte(*q);
     }
-    // The key on a page of its own, so that the questions can be handed out without it.
-    h += QStringLiteral(
-             "<p style=\"page-break-before: always;\"><b><span style=\"font-size:13pt;\">Chiave delle "
-             "risposte</span></b></p><p>") +
+    // The key on a page of its own (its mark starts one), so that the questions can be handed out
+    // without it.
+    h += QStringLiteral("<p style=\"margin-top:14px;\">") + segno("chiave") +
+         QStringLiteral("<b><span style=\"font-size:13pt;\">Chiave delle risposte</span></b></p><p>") +
          html(intestazione.concorso) + QStringLiteral(" - ") + html(intestazione.argomento) +
          QStringLiteral("</p><table border=\"1\" cellspacing=\"0\" cellpadding=\"5\" width=\"95%\">");
-    constexpr int Colonne = 6;
+    // One table on one page: more columns for a long test.
+    const int Colonne = qBound(6, (quesiti.Count() + 29) / 30, 12);
     numero = 0;
     for (const auto& q : quesiti) {
         if (numero % Colonne == 0) h += QStringLiteral("<tr>");
@@ -260,10 +363,11 @@ std::unique_ptr<QTextDocument> Revisione(qint64 idTest, const QString& concorso,
         const auto q = perChiave.value(d.chiave);
         if (!q) {
             h += QStringLiteral(
-                     "<p style=\"margin-top:14px;\"><b>%1.</b> <i>Il quesito (codice %2) non è più nella "
+                     "<p style=\"margin-top:14px;\">%3<b>%1.</b> <i>Il quesito (codice %2) non è più nella "
                      "banca dati.</i></p>")
                      .arg(d.posizione)
-                     .arg(d.codice);
+                     .arg(d.codice)
+                     .arg(segno("u", d.posizione));
             continue;
         }
         // The answers in the order the test showed them, so that the letters below are the test's.
@@ -295,7 +399,44 @@ std::unique_ptr<QTextDocument> Revisione(qint64 idTest, const QString& concorso,
 }
 
 void Stampa(const QTextDocument& documento, QPagedPaintDevice& dispositivo) {
-    documento.print(&dispositivo);
+    // Laid out for this device as one long page, then cut into pages between questions.
+    const std::unique_ptr<QTextDocument> copia(documento.clone());
+    copia->documentLayout()->setPaintDevice(&dispositivo);
+    const qreal mm = dispositivo.logicalDpiY() / 25.4;
+    const qreal sopra = 12 * mm, sotto = 16 * mm;
+    const qreal larghezza = dispositivo.width(), corpo = dispositivo.height() - sopra - sotto;
+    copia->setPageSize(QSizeF(larghezza, 2e7)); // one page for all: the layout breaks none
+    QTextFrameFormat cornice = copia->rootFrame()->frameFormat();
+    cornice.setLeftMargin(MarginePx(15)); // in the layout's 96-per-inch units, which it scales
+    cornice.setRightMargin(MarginePx(15));
+    cornice.setTopMargin(0);
+    cornice.setBottomMargin(0);
+    copia->rootFrame()->setFrameFormat(cornice);
+    QList<qreal> inizi = pagine(*copia, corpo);
+    inizi << copia->documentLayout()->documentSize().height();
+
+    QPainter p(&dispositivo);
+    if (!p.isActive()) return;
+    QFont f = copia->defaultFont();
+    f.setPointSizeF(8);
+    const qsizetype n = inizi.size() - 1;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i > 0) dispositivo.newPage();
+        p.save();
+        const QRectF pagina(0, inizi[i], larghezza, inizi[i + 1] - inizi[i]);
+        p.translate(0, sopra - pagina.top());
+        p.setClipRect(pagina);
+        QAbstractTextDocumentLayout::PaintContext contesto;
+        // Lines that only touch the page's edges are the pages' before and after: not drawn here,
+        // not even hidden, so that the PDF's text holds each line once.
+        contesto.clip = pagina.adjusted(0, 1, 0, -1);
+        contesto.palette.setColor(QPalette::Text, Qt::black); // paper, whatever the screen's colours
+        copia->documentLayout()->draw(&p, contesto);
+        p.restore();
+        p.setFont(QFont(f, &dispositivo));
+        p.drawText(QRectF(0, dispositivo.height() - 12 * mm, larghezza - 4 * mm, 7 * mm),
+                   Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Pagina %1 di %2").arg(i + 1).arg(n));
+    }
 }
 
 bool ScriviPdf(const QTextDocument& documento, const QString& percorso, QString& errore) {

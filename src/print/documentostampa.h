@@ -27,6 +27,7 @@ std::unique_ptr<QTextDocument> Revisione(qint64 idTest, const QString& concorso,
 
 // A4 pages with page numbers, to a PDF file written whole or not at all.
 bool ScriviPdf(const QTextDocument& documento, const QString& percorso, QString& errore);
+// Each question whole on one page (number, passage, text, picture, answers); the key one table.
 void Stampa(const QTextDocument& documento, QPagedPaintDevice& dispositivo);
 
 } // namespace ModDocumentoStampa

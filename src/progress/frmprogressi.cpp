@@ -5,6 +5,7 @@
 #include "progress/schedaesame.h"
 
 #include "common/orologio.h"
+#include "common/controlli.h"
 #include "common/salvataggio.h"
 #include "exam/esame.h"
 #include "state/dataesame.h"
@@ -56,6 +57,7 @@ frmProgressi::frmProgressi(cProgressi progressi, QWidget* genitore)
                    Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
     Costruisci();
+    ModControlli::FuocoEvidente(*this);
     QSize dimensione(1000, 700);
     if (const QScreen* s = QGuiApplication::primaryScreen()) {
         const QRect libero = s->availableGeometry();

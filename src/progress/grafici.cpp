@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBoxLayout>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -19,6 +20,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
@@ -54,7 +56,6 @@ QLabel* messaggio(const QString& testo, const char* nome) {
     return l;
 }
 
-
 QTableView* tabella(const char* nome, const QString& accessibile, const QStringList& intestazioni, int righe,
                     cModello::Testo testo, QList<int> aSinistra) {
     auto* t = new QTableView;
@@ -69,11 +70,13 @@ QTableView* tabella(const char* nome, const QString& accessibile, const QStringL
     t->setWordWrap(false);
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
-    t->horizontalHeader()->setStretchLastSection(true);
+    t->horizontalHeader()->setStretchLastSection(false);
     t->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     t->horizontalHeader()->setMinimumSectionSize(40);
     t->horizontalHeader()->setResizeContentsPrecision(50); // widths from the first rows, not all of them
     t->resizeColumnsToContents();
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    t->setTextElideMode(Qt::ElideMiddle);
     return t;
 }
 
@@ -143,6 +146,10 @@ void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& in
     grafico->addSeries(serie);
     auto* asse = new QBarCategoryAxis;
     asse->append(categorie);
+    // A line of text per topic: a smaller type keeps fifteen topics readable in a chart of 1024x768.
+    QFont f = asse->labelsFont();
+    f.setPointSizeF(qMin(f.pointSizeF(), 7.5));
+    asse->setLabelsFont(f);
     grafico->addAxis(asse, orizzontali ? Qt::AlignLeft : Qt::AlignBottom);
     grafico->addAxis(valori, orizzontali ? Qt::AlignBottom : Qt::AlignLeft);
     serie->attachAxis(asse);
@@ -150,8 +157,39 @@ void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& in
     if (insiemi.size() == 1) grafico->legend()->hide();
 }
 
-QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra) {
-    auto* s = new QSplitter(Qt::Horizontal);
+namespace {
+class cAffiancati : public QSplitter {
+public:
+    cAffiancati(int quota, int quotaSopra)
+        : QSplitter(Qt::Horizontal), m_quota(quota), m_quotaSopra(quotaSopra) {}
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        // Below this width a chart beside a table cuts both.
+        constexpr int Larghezza = 1200;
+        const Qt::Orientation o = e->size().width() >= Larghezza ? Qt::Horizontal : Qt::Vertical;
+        if (o != orientation()) {
+            setOrientation(o);
+            const int tutto = o == Qt::Horizontal ? e->size().width() : e->size().height();
+            const int quota = o == Qt::Horizontal ? m_quota : m_quotaSopra;
+            setSizes({tutto * quota / 100, tutto * (100 - quota) / 100});
+            // Two charts one above the other in a half that is short: side by side.
+            for (int i = 0; i < count(); ++i)
+                if (widget(i)->property("affiancabile").toBool())
+                    if (auto* l = qobject_cast<QBoxLayout*>(widget(i)->layout()))
+                        l->setDirection(o == Qt::Horizontal ? QBoxLayout::TopToBottom
+                                                            : QBoxLayout::LeftToRight);
+        }
+        QSplitter::resizeEvent(e);
+    }
+
+private:
+    int m_quota, m_quotaSopra;
+};
+} // namespace
+
+QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra, int quotaSopra) {
+    auto* s = new cAffiancati(quotaSinistra, quotaSopra);
     s->addWidget(sinistra);
     s->addWidget(destra);
     s->setStretchFactor(0, quotaSinistra);
@@ -165,8 +203,12 @@ QWidget* colonna(std::initializer_list<QWidget*> figli) {
     auto* w = new QWidget;
     auto* l = new QVBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* f : figli)
+    bool soloGrafici = figli.size() > 1;
+    for (QWidget* f : figli) {
         l->addWidget(f, qobject_cast<QAbstractScrollArea*>(f) ? 1 : 0);
+        soloGrafici = soloGrafici && qobject_cast<QChartView*>(f); // tables keep their width for names
+    }
+    w->setProperty("affiancabile", soloGrafici);
     return w;
 }
 

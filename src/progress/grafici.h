@@ -41,6 +41,8 @@ public:
     QVariant data(const QModelIndex& i, int ruolo) const override {
         if (!i.isValid()) return {};
         if (ruolo == Qt::DisplayRole || ruolo == Qt::AccessibleTextRole) return m_testo(i.row(), i.column());
+        // Words a narrow column cuts are read whole by pointing at them.
+        if (ruolo == Qt::ToolTipRole && m_aSinistra.contains(i.column())) return m_testo(i.row(), i.column());
         if (ruolo == Qt::TextAlignmentRole)
             return int((m_aSinistra.contains(i.column()) ? Qt::AlignLeft : Qt::AlignRight) |
                        Qt::AlignVCenter);
@@ -65,7 +67,7 @@ QString quando(qint64 millisecondi);
 // Long topic names would squeeze the bars: the axis shows the start, the table the whole name.
 QString breve(const QString& t);
 QLabel* messaggio(const QString& testo, const char* nome);
-// `aSinistra`: the columns of words; numbers align right.
+// `aSinistra`: the columns of words; numbers align right. The first column takes the room left.
 QTableView* tabella(const char* nome, const QString& accessibile, const QStringList& intestazioni, int righe, cModello::Testo testo, QList<int> aSinistra = {0});
 QChartView* vista(QChart* grafico, const char* nome, const QString& accessibile);
 // Points without a line between them: one item draws them all (a scatter series makes an item per point).
@@ -79,8 +81,11 @@ void aggiungi(QChart* grafico, QXYSeries* serie, QAbstractAxis* x, QAbstractAxis
 // Bars of these sets over the categories (horizontal bars: categories upwards on the left), their values
 // on an axis from 0.
 void barre(QChart* grafico, QAbstractBarSeries* serie, const QList<QBarSet*>& insiemi, const QStringList& categorie, QValueAxis* valori);
-QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra = 55);
+// Side by side in a wide window, one above the other in a narrow one (1024x768), so that the chart's
+// labels and the table's columns keep their room.
+QSplitter* affianca(QWidget* sinistra, QWidget* destra, int quotaSinistra = 55, int quotaSopra = 55);
 // Widgets one above the other; charts and tables share the height, labels and buttons take theirs.
+// Charts alone go side by side when `affianca` puts its halves one above the other.
 QWidget* colonna(std::initializer_list<QWidget*> figli);
 
 } // namespace ModGrafici

@@ -2,6 +2,7 @@
 #include "progress/grafici.h"
 
 #include "common/salvataggio.h"
+#include "exam/esame.h"
 #include "history/cstoria.h"
 #include "history/esportastoria.h"
 #include "state/modglobal.h"
@@ -46,31 +47,41 @@ QWidget* frmProgressi::SchedaPunteggio() {
                            "test portato a termine."),
             "lbPunteggioVuoto");
     const auto& p = m_progressi.punti;
+    // An exam's score as a share of its maximum: on the same scale as a training test's right answers.
+    QHash<qint32, ModEsame::cMetro> metri; // by the exam's number of questions
+    for (const auto& t : p)
+        if (t.esame && !metri.contains(t.quesiti))
+            metri.insert(t.quesiti, ModEsame::Metro(ModEsame::CodiceConcorso(), t.quesiti));
+    const auto quota = [metri](const cProgressi::cPunto& t) -> std::optional<double> {
+        const ModEsame::cMetro m = metri.value(t.quesiti);
+        if (!t.punteggio || m.massimo <= 0) return std::nullopt;
+        return 100.0 * *t.punteggio / m.massimo;
+    };
     auto* grafico = new QChart;
-    grafico->setTitle(QStringLiteral("Risposte esatte per test"));
+    grafico->setTitle(QStringLiteral("Risposte esatte per test; esami: punteggio in % del massimo"));
     const qreal dimensione = p.size() > 300 ? 4 : 7; // many tests: small points that do not hide each other
     auto* allenamento = punti(QStringLiteral("Allenamento"), QColor(40, 90, 170), dimensione);
     auto* media = new QLineSeries;
     media->setName(QStringLiteral("Media mobile (%1 test)").arg(cProgressi::FinestraMedia(p.size())));
     media->setPen(QPen(QColor(230, 140, 0), 2.5));
-    auto* esamiPercento = punti(QStringLiteral("Esami"), QColor(120, 60, 160), dimensione + 3);
+    auto* esamiPercento = punti(QStringLiteral("Esami (% esatte)"), QColor(120, 60, 160), dimensione + 3);
     auto* superati = punti(QStringLiteral("Esami superati"), QColor(0, 150, 60), dimensione + 3);
-    auto* nonSuperati = punti(QStringLiteral("Esami non superati"), QColor(200, 30, 30), dimensione + 3);
+    auto* nonSuperati = punti(QStringLiteral("Esami non superati"), QColor(200, 30, 30), dimensione + 5);
     QList<QPointF> va, vm, vp, vs, vn;
-    double minimoPunteggio = 0, massimoPunteggio = 0;
-    bool primo = true;
+    double minimo = 0;
+    const cProgressi::cPunto* ultimoEsame = nullptr;
     for (const auto& t : p) {
         const double x = double(t.inizio);
         vm << QPointF(x, t.media);
+        const std::optional<double> q = t.esame ? quota(t) : std::nullopt;
         if (!t.esame) {
             va << QPointF(x, t.percentuale);
-        } else if (!t.punteggio) {
+        } else if (!q) {
             vp << QPointF(x, t.percentuale);
         } else {
-            (t.superato.value_or(false) ? vs : vn) << QPointF(x, *t.punteggio);
-            minimoPunteggio = primo ? *t.punteggio : qMin(minimoPunteggio, *t.punteggio);
-            massimoPunteggio = primo ? *t.punteggio : qMax(massimoPunteggio, *t.punteggio);
-            primo = false;
+            (t.superato.value_or(false) ? vs : vn) << QPointF(x, *q);
+            minimo = qMin(minimo, *q); // wrong answers can cost points
+            ultimoEsame = &t;
         }
     }
     allenamento->replace(va);
@@ -79,61 +90,66 @@ QWidget* frmProgressi::SchedaPunteggio() {
     superati->replace(vs);
     nonSuperati->replace(vn);
     auto* asseX = asseTempo(p.first().inizio, p.last().inizio);
-    auto* asseY = asseValori(QStringLiteral("% esatte"), 0, 100);
+    auto* asseY = asseValori(QStringLiteral("%"), minimo < 0 ? std::floor(minimo / 10) * 10 : 0.0, 100);
     grafico->addAxis(asseX, Qt::AlignBottom);
     grafico->addAxis(asseY, Qt::AlignLeft);
     aggiungi(grafico, allenamento, asseX, asseY);
     aggiungi(grafico, esamiPercento, asseX, asseY);
-    if (!primo) { // exams by their score, on an axis of their own
-        const double margine = qMax(1.0, (massimoPunteggio - minimoPunteggio) * 0.1);
-        // From 0, unless a score went below it (wrong answers can cost points).
-        auto* asseEsame = asseValori(QStringLiteral("Punteggio d'esame"),
-                                     minimoPunteggio < 0 ? std::floor(minimoPunteggio - margine) : 0.0,
-                                     std::ceil(massimoPunteggio + margine));
-        grafico->addAxis(asseEsame, Qt::AlignRight);
-        aggiungi(grafico, superati, asseX, asseEsame);
-        aggiungi(grafico, nonSuperati, asseX, asseEsame);
-    } else {
-        delete superati;
-        delete nonSuperati;
+    if (ultimoEsame) { // the pass mark of the exam as it is made now
+        const ModEsame::cMetro m = metri.value(ultimoEsame->quesiti);
+        const double soglia = 100.0 * m.soglia / m.massimo;
+        auto* linea = new QLineSeries;
+        linea->setName(QStringLiteral("Soglia d'esame (%1 %)").arg(Italiano.toString(soglia, 'f', 0)));
+        QPen tratteggio(QColor(70, 70, 70), 1.5, Qt::DashLine);
+        linea->setPen(tratteggio);
+        linea->replace({QPointF(double(asseX->min().toMSecsSinceEpoch()), soglia),
+                        QPointF(double(asseX->max().toMSecsSinceEpoch()), soglia)});
+        aggiungi(grafico, linea, asseX, asseY);
     }
+    aggiungi(grafico, superati, asseX, asseY);
+    aggiungi(grafico, nonSuperati, asseX, asseY);
     aggiungi(grafico, media, asseX, asseY); // last: the trend over the points
 
     const qsizetype n = p.size();
-    auto* t = tabella("lvPunteggio", QStringLiteral("Punteggio dei test, dal più recente"),
-                      {QStringLiteral("Data"), QStringLiteral("Modo"), QStringLiteral("Esatte"),
-                       QStringLiteral("Quesiti"), QStringLiteral("% esatte"), QStringLiteral("Media mobile"),
-                       QStringLiteral("Punteggio"), QStringLiteral("Esito")},
-                      int(n),
-                      [this, n](int r, int c) {
-                          const cProgressi::cPunto& v = m_progressi.punti[n - 1 - r];
-                          switch (c) {
-                          case 0:
-                              return quando(v.inizio);
-                          case 1:
-                              return v.esame ? QStringLiteral("esame") : QStringLiteral("allenamento");
-                          case 2:
-                              return QString::number(v.esatte);
-                          case 3:
-                              return QString::number(v.quesiti);
-                          case 4:
-                              return Italiano.toString(v.percentuale, 'f', 1);
-                          case 5:
-                              return Italiano.toString(v.media, 'f', 1);
-                          case 6:
-                              return v.punteggio ? Italiano.toString(*v.punteggio, 'f', 2) : QString();
-                          default:
-                              return v.superato ? (*v.superato ? QStringLiteral("superato")
-                                                               : QStringLiteral("non superato"))
-                                                : QString();
-                          }
-                      },
-                      {0, 1, 7});
+    auto* t = tabella(
+        "lvPunteggio", QStringLiteral("Punteggio dei test, dal più recente"),
+        {QStringLiteral("Data"), QStringLiteral("Modo"), QStringLiteral("Esatte"), QStringLiteral("% esatte"),
+         QStringLiteral("Media mobile"), QStringLiteral("Punteggio d'esame"), QStringLiteral("Esito")},
+        int(n),
+        [this, n, quota, metri](int r, int c) {
+            const cProgressi::cPunto& v = m_progressi.punti[n - 1 - r];
+            switch (c) {
+            case 0:
+                return quando(v.inizio);
+            case 1:
+                return v.esame ? QStringLiteral("esame") : QStringLiteral("allenamento");
+            case 2:
+                return QStringLiteral("%1 su %2").arg(v.esatte).arg(v.quesiti);
+            case 3:
+                return Italiano.toString(v.percentuale, 'f', 1);
+            case 4:
+                return Italiano.toString(v.media, 'f', 1);
+            case 5: {
+                if (!v.punteggio) return QString();
+                const std::optional<double> q = quota(v);
+                return QStringLiteral("%1 su %2 (%3 %)")
+                    .arg(Italiano.toString(*v.punteggio, 'f', 2),
+                         Italiano.toString(metri.value(v.quesiti).massimo, 'f', 0),
+                         Italiano.toString(q.value_or(0), 'f', 1));
+            }
+            default:
+                return v.superato
+                           ? (*v.superato ? QStringLiteral("superato") : QStringLiteral("non superato"))
+                           : QString();
+            }
+        },
+        {0, 1, 6});
     return affianca(
         vista(grafico, "grPunteggio",
-              QStringLiteral("Grafico: risposte esatte per test nel tempo, con la media mobile; i numeri "
-                             "sono nella tabella accanto")),
-        t);
+              QStringLiteral("Grafico: risposte esatte per test nel tempo, con la media mobile; gli esami in "
+                             "percentuale del punteggio massimo, con la soglia; i numeri sono nella tabella "
+                             "accanto")),
+        t, 50);
 }
 
 QWidget* frmProgressi::SchedaArgomenti() {
@@ -187,7 +203,6 @@ QWidget* frmProgressi::SchedaArgomenti() {
                 return percento(v.segnate);
             }
         });
-    lvArgomenti->setColumnWidth(0, qMin(lvArgomenti->columnWidth(0), 220));
     connect(lvArgomenti, &QTableView::activated, this,
             [this](const QModelIndex& i) { Scegli(m_progressi.argomenti[i.row()].codice); });
     cmdEsercita = new QPushButton(QStringLiteral("&Esercitati sull'argomento selezionato"));
@@ -214,7 +229,7 @@ QWidget* frmProgressi::SchedaArgomenti() {
         vista(grafico, "grArgomenti",
               QStringLiteral("Grafico: copertura, padronanza e risposte segnate errate per argomento; i "
                              "numeri sono nella tabella accanto")),
-        colonna({lvArgomenti, note, cmdEsercita}), 50);
+        colonna({lvArgomenti, note, cmdEsercita}), 42, 66); // a line per topic needs the height
 }
 
 QWidget* frmProgressi::SchedaTempi() {
@@ -274,7 +289,6 @@ QWidget* frmProgressi::SchedaTempi() {
                                   : c == 1 ? QString::number(v->cronometrate)
                                            : Italiano.toString(*v->medianaSecondi, 'f', 1);
                        });
-    t1->setColumnWidth(0, qMin(t1->columnWidth(0), 260));
     const qsizetype n = tempi.size();
     auto* t2 = tabella(
         "lvTempiTest", QStringLiteral("Secondi per quesito, mediana di ogni test, dal più recente"),
@@ -359,7 +373,6 @@ QWidget* frmProgressi::SchedaRipasso() {
                        [this, codici, nome](int r, int c) {
                            return c == 0 ? nome(codici[r]) : percento(m_progressi.recupero.value(codici[r]));
                        });
-    t2->setColumnWidth(0, qMin(t2->columnWidth(0), 260));
     QWidget* grafici = m_progressi.recupero.isEmpty()
                            ? colonna({vista(previsione, "grPrevisione",
                                             QStringLiteral("Grafico: ripassi in scadenza per giorno"))})

@@ -151,6 +151,7 @@ frmStorico::frmStorico(QWidget* genitore) : QDialog(genitore) {
     });
     connect(cmdChiudi, &QPushButton::clicked, this, &QDialog::reject);
     Aggiorna();
+    FuocoEvidente(*this);
     Dimensiona(*this, 900, 520);
 }
 
@@ -289,6 +290,7 @@ frmRevisione::frmRevisione(qint64 idTest, QWidget* genitore) : QDialog(genitore)
     for (int c = 0; c < lvQuesiti->columnCount(); ++c)
         lvQuesiti->resizeColumnToContents(c);
     lvQuesiti->setFocus();
+    FuocoEvidente(*this);
     Dimensiona(*this, 980, 700);
 }
 
@@ -328,8 +330,7 @@ QString frmRevisione::Dettaglio(const cVoce& v) const {
     QString h =
         QStringLiteral("<h3>Quesito n. %1 - %2</h3>").arg(v.posizione).arg(Testo(v.descrizioneArgomento));
     QString esito = QStringLiteral("<p>Esito: <b>%1</b>").arg(v.esito);
-    if (v.millisecondi >= 0)
-        esito += QStringLiteral(" - tempo: %1 secondi").arg(TestoSecondi(v.millisecondi));
+    if (v.millisecondi >= 0) esito += QStringLiteral(" - tempo: ") + TestoDurata(v.millisecondi);
     h += esito + QStringLiteral("</p>");
     if (!v.quesito) {
         return h + QStringLiteral(

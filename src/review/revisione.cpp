@@ -142,6 +142,11 @@ QString TestoSecondi(qint64 millisecondi) {
     return millisecondi < 0 ? QString() : QString::number((millisecondi + 500) / 1000);
 }
 
+QString TestoDurata(qint64 millisecondi) {
+    const QString s = TestoSecondi(millisecondi);
+    return s + (s == QLatin1String("1") ? QStringLiteral(" secondo") : QStringLiteral(" secondi"));
+}
+
 bool PreparaRipetizione(qint64 idTest) {
     const std::unique_ptr<cStoria> storia = std::make_unique<cStoria>(cStoria::PercorsoPer(gNomeFile));
     if (!storia->Aperta()) {

@@ -50,6 +50,8 @@ QList<cVoce> DaRipetere(const QList<cVoce>& voci);
 QString TipoTest(const cStoria::cTest& t);
 // Whole seconds, "" when unknown.
 QString TestoSecondi(qint64 millisecondi);
+// "1 secondo", "12 secondi": the seconds with their word.
+QString TestoDurata(qint64 millisecondi);
 
 // gDocumento, gRecordBase and gQuesiti for a normal test on the wrong and unanswered questions of that
 // test, as the extraction leaves them; false (and the user told why) when there is none to retry.

@@ -46,10 +46,7 @@ QString tabella(const QString& brano) {
 } // namespace
 
 QString Testo(const QString& testo) {
-    QString t = testo.toHtmlEscaped();
-    t.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    t.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    return t;
+    return ModVisualFix::ComeHtml(testo);
 }
 
 QString TestoRisposta(const cQuesito& q, qint32 lettera, bool* monospazio) {

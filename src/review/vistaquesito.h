@@ -9,7 +9,7 @@ class QTextDocument;
 // text escaped, line breaks kept, a table passage drawn as a table, the picture beside the program.
 namespace ModVistaQuesito {
 
-// A display text (lines ending in CR LF) as rich text.
+// A display text (lines ending in CR LF) as rich text, underlines drawn.
 QString Testo(const QString& testo);
 // An answer text without the <pre> marks the test window also drops; `monospazio` when it had them.
 QString TestoRisposta(const cQuesito& q, qint32 lettera, bool* monospazio = nullptr);
