@@ -3,12 +3,28 @@
 #include "memory/adattamento.h"
 #include "state/modglobal.h"
 
+#include <QHash>
+
 namespace ModCalendario {
 
 QMap<QDate, qint32> RispostePerGiorno(const QList<cStoria::cRipasso>& ripassi) {
+    constexpr qint64 kQuarto = 900000, kGiorno = 96 * kQuarto;
+    // The candidate's own day, not UTC's. Local offsets change only on a quarter hour, so the time zone
+    // is asked once a quarter hour of history instead of once an answer.
+    QHash<qint64, qint64> scarti;
+    QHash<qint64, qint32> perGiorno;
+    for (const auto& r : ripassi) {
+        const qint64 quarto = r.ora >= 0 ? r.ora / kQuarto : (r.ora - kQuarto + 1) / kQuarto;
+        auto s = scarti.constFind(quarto);
+        if (s == scarti.cend())
+            s = scarti.insert(
+                quarto, qint64(QDateTime::fromMSecsSinceEpoch(quarto * kQuarto).offsetFromUtc()) * 1000);
+        const qint64 locale = r.ora + s.value();
+        ++perGiorno[locale >= 0 ? locale / kGiorno : (locale - kGiorno + 1) / kGiorno];
+    }
     QMap<QDate, qint32> giorni;
-    for (const auto& r : ripassi)
-        ++giorni[QDateTime::fromMSecsSinceEpoch(r.ora).date()]; // the candidate's own day, not UTC's
+    for (auto it = perGiorno.cbegin(); it != perGiorno.cend(); ++it)
+        giorni.insert(QDate::fromJulianDay(it.key() + 2440588), it.value()); // 1970-01-01
     return giorni;
 }
 
