@@ -5,6 +5,7 @@
   options:  --lunghe       list the questions whose key is the strictly longest answer
             --rango N      list the questions whose key is at length rank N (1 = longest)
             --parole       list the questions whose key alone repeats most words of the question
+            --mediano      list the questions of quantities whose key is the median, or an inner value
 
 Figures are over valid questions (difficulty not 9); lengths are those of the display text, as the
 test window shows it. Each simple rule a candidate could answer by, without knowing the matter, is
@@ -15,9 +16,13 @@ scored as the share of questions it answers right; a rule choosing among k tied 
   uguale   the key letter of the question before, in bank order (per topic: the topic's question
            before); segue: the letter after it (after the last letter, the first); altra: any letter
            but it.
+  mediano  over the questions whose answers all start with a quantity (the first number among the
+           first words, digits or Italian words, a time in days): the answer of the median value (with
+           an even number of answers, the two middle ones); also the key's rank among the values.
 Targets: every rule at most 1.25/NR of the bank and 1.6/NR of a topic of 40 or more valid questions;
 at least 80 valid questions a topic; the key strictly longest in at most 1.2/NR of the bank and 1.6/NR
-of any topic; an explanation on at least 85% of the bank; difficulty 3 on at least 20% of the bank.
+of any topic; over the questions of quantities, the median rule and every rank of the key's value at most
+1.6/NR and the key the lowest or the highest in at least 1.6/NR of the bank; an explanation on at least 85% of the bank; difficulty 3 on at least 20% of the bank.
 """
 import re
 import sys
@@ -41,6 +46,20 @@ quale quali quando dove loro deve devono può possono hanno viene vengono stato 
 dell nell dall sull quello quella quelli quelle cosa the that with from this which what""".split())
 
 LIMITE_BANCA, LIMITE_ARGOMENTO, MINIMO_ARGOMENTO = 1.25, 1.6, 40
+
+# Italian number words, so that "dieci giorni" and "10 giorni" weigh the same.
+NUMERI = {"zero": 0, "un": 1, "uno": 1, "una": 1, "due": 2, "tre": 3, "quattro": 4, "cinque": 5, "sei": 6,
+          "sette": 7, "otto": 8, "nove": 9, "dieci": 10, "undici": 11, "dodici": 12, "tredici": 13,
+          "quattordici": 14, "quindici": 15, "sedici": 16, "diciassette": 17, "diciotto": 18,
+          "diciannove": 19}
+DECINE = {"vent": 20, "trent": 30, "quarant": 40, "cinquant": 50, "sessant": 60, "settant": 70,
+          "ottant": 80, "novant": 90}
+# A figure in hours, weeks, months or years is compared with one in days at its length in days.
+UNITA = {"ora": 1 / 24, "ore": 1 / 24, "giorn": 1, "settiman": 7, "mes": 30, "mesi": 30, "ann": 365}
+ESTREMI = 1.6  # the key at the lowest or the highest value in at least ESTREMI/NR (chance 2/NR)
+PAROLE_INIZIALI = 4
+MESI = ["gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno", "luglio", "agosto", "settembre",
+        "ottobre", "novembre", "dicembre"]  # a quantity further into the answer is not what the answer is about
 
 
 def visual(t):
@@ -105,6 +124,91 @@ def parole(q, nr):
     return 1 / len(migliori) if q["c"] - 1 in migliori else 0.0
 
 
+def numero_parola(p):
+    """The value of an Italian number word up to the thousands ("ventiquattro", "centottanta"), or None."""
+    if p in NUMERI:
+        return NUMERI[p]
+    for radice, base in (("mila", 1000), ("mille", 1000), ("cent", 100)):
+        if radice in p:
+            prima, _, dopo = p.partition(radice)
+            molt = 1 if prima == "" and radice != "mila" else numero_parola(prima)
+            resto = 0 if dopo in ("", "o") else numero_parola(dopo)
+            if resto is None and radice == "cent" and dopo[:1] == "o":
+                resto = numero_parola(dopo[1:])
+            if molt is None or resto is None:
+                return None
+            return molt * base + resto
+    for radice, decina in DECINE.items():
+        if p.startswith(radice):
+            dopo = p[len(radice):]
+            dopo = dopo[1:] if dopo[:1] in "ai" else dopo
+            if dopo == "":
+                return decina
+            u = NUMERI.get(dopo) if dopo not in ("una", "un") else 1
+            return None if u is None or u > 9 else decina + u
+    return None
+
+
+def quantita(testo):
+    """The first quantity among the first words of an answer, in days when it has a time unit; else None."""
+    parole = re.findall(r"\d+(?:[.,]\d+)*(?:/\d+)?|[^\W\d]+", testo.lower())[:PAROLE_INIZIALI + 1]
+    for i, p in enumerate(parole[:PAROLE_INIZIALI]):
+        if p[0].isdigit():
+            if "/" in p:
+                a, b = p.split("/")
+                if re.fullmatch(r"19\d\d|20\d\d", b):  # "241/1990" names a law, it is not a fraction
+                    v = float(a)
+                else:
+                    v = float(a) / float(b) if float(b) else None
+            else:
+                if re.fullmatch(r"\d{1,3}(\.\d{3})+(,\d+)?", p):
+                    v = float(p.replace(".", "").replace(",", "."))
+                elif re.fullmatch(r"\d+([.,]\d+)?", p):
+                    v = float(p.replace(",", "."))
+                else:  # an address or a version, not a quantity
+                    v = None
+        else:
+            v = numero_parola(p)
+        if v is None:
+            continue
+        dopo = parole[i + 1] if i + 1 < len(parole) else ""
+        if dopo in MESI:  # a date: its day of the year
+            return MESI.index(dopo) * 31 + v
+        for u, fattore in UNITA.items():
+            if dopo.startswith(u):
+                return v * fattore
+        if p in ("un", "uno", "una"):  # an article, unless a unit follows
+            continue
+        return v
+    return None
+
+
+def valori(q, nr):
+    """The quantities of the answers when every answer has one, else None."""
+    v = [quantita(r) for r in risposte(q, nr)]
+    return None if None in v or len(set(v)) < 3 else v
+
+
+def mediano(q, nr):
+    """What the rule "the answer of the median value" scores on q (the two middle ones with an even
+    number of answers), ties shared; None when the answers are not all quantities."""
+    v = valori(q, nr)
+    if v is None:
+        return None
+    ordinati = sorted(v)
+    medi = {ordinati[(nr - 1) // 2], ordinati[nr // 2]}
+    scelte = [i for i, x in enumerate(v) if x in medi]
+    return 1 / len(scelte) if q["c"] - 1 in scelte else 0.0
+
+
+def posto(q, nr):
+    """Share of each rank of the key among the answers' values (index 0 the lowest), ties shared."""
+    v = valori(q, nr)
+    ordinati = sorted(v)
+    k = v[q["c"] - 1]
+    return [1 / v.count(k) if x == k else 0.0 for x in ordinati]
+
+
 def sequenza(chiavi, nr):
     """Shares of the rules on the key letters: same as the one before, the next one, any other."""
     coppie = list(zip(chiavi, chiavi[1:]))
@@ -158,6 +262,24 @@ def esamina(percorso, opzioni):
     for i, nome in enumerate(argomenti, 1):
         riga(f"{i:2d} {nome}", figure(per[i], nr), False)
     riga("BANK", figure(validi, nr), True)
+    numerici = [q for q in validi if valori(q, nr)]
+    if numerici:
+        n = len(numerici)
+        med = sum(mediano(q, nr) for q in numerici) / n
+        pos = [sum(posto(q, nr)[r] for q in numerici) / n for r in range(nr)]
+        print(f"answers all quantities: {n} questions; median rule {med:.1%}; key among the values, "
+              "lowest first: " + " ".join(f"{p:.1%}" for p in pos))
+        if med > LIMITE_ARGOMENTO / nr + 1e-9:
+            mancati.append(f"BANK: median rule answers {med:.1%} (> {LIMITE_ARGOMENTO / nr:.1%})")
+        for r, p in enumerate(pos):
+            if p > LIMITE_ARGOMENTO / nr + 1e-9:
+                mancati.append(f"BANK: key at value rank {r + 1} in {p:.1%} (> {LIMITE_ARGOMENTO / nr:.1%})")
+        if pos[0] + pos[-1] < ESTREMI / nr - 1e-9:
+            mancati.append(f"BANK: key lowest or highest in {pos[0] + pos[-1]:.1%} (< {ESTREMI / nr:.1%})")
+    if "--mediano" in opzioni:
+        print("key the median value:", " ".join(str(q["g"]) for q in numerici if mediano(q, nr) == 1))
+        print("key at an inner value:", " ".join(str(q["g"]) for q in numerici
+                                                  if posto(q, nr)[0] + posto(q, nr)[-1] == 0))
     if "--lunghe" in opzioni:
         print("key strictly longest:", " ".join(str(q["g"]) for q in validi if chiave_piu_lunga(q, nr)))
     if "--rango" in opzioni:

@@ -32,6 +32,9 @@ struct cFigure {
     double rango[5] = {}; // questions each rank of answer length answers right (0 the longest)
     double parole = 0;    // questions "the answer that repeats most words of the question" answers right
     QList<qint32> chiavi; // key letters in bank order
+    int numerici = 0;     // questions whose answers all start with a quantity
+    double mediano = 0;   // of those, answered right by "the answer of the median value"
+    double posto[5] = {}; // of those, the key at each rank among the values (0 the lowest)
 };
 
 // The correct answer is strictly longer, as shown, than every other answer.
@@ -85,6 +88,98 @@ double RegolaParole(const cQuesito& q, int risposte) {
         comuni << QSet<QString>(domanda).intersect(Radici(q.VisualRisposta(r))).size();
     const qsizetype massimo = *std::max_element(comuni.cbegin(), comuni.cend());
     return comuni[q.RispostaCorretta - 1] == massimo ? 1.0 / comuni.count(massimo) : 0.0;
+}
+
+// The value of an Italian number word up to the thousands ("ventiquattro", "centottanta"), or -1.
+double NumeroParola(const QString& p) {
+    static const QHash<QString, int> numeri = {
+        {"zero", 0},     {"un", 1},        {"uno", 1},          {"una", 1},        {"due", 2},
+        {"tre", 3},      {"quattro", 4},   {"cinque", 5},       {"sei", 6},        {"sette", 7},
+        {"otto", 8},     {"nove", 9},      {"dieci", 10},       {"undici", 11},    {"dodici", 12},
+        {"tredici", 13}, {"quattordici", 14}, {"quindici", 15}, {"sedici", 16},    {"diciassette", 17},
+        {"diciotto", 18}, {"diciannove", 19}};
+    static const QList<QPair<QString, int>> decine = {{"vent", 20},    {"trent", 30},  {"quarant", 40},
+                                                      {"cinquant", 50}, {"sessant", 60}, {"settant", 70},
+                                                      {"ottant", 80},  {"novant", 90}};
+    if (numeri.contains(p)) return numeri[p];
+    for (const auto& [radice, base] : {QPair<QString, int>{"mila", 1000}, {"mille", 1000}, {"cent", 100}}) {
+        const qsizetype at = p.indexOf(radice);
+        if (at < 0) continue;
+        const QString prima = p.left(at), dopo = p.mid(at + radice.size());
+        const double molt = prima.isEmpty() && radice != "mila" ? 1 : NumeroParola(prima);
+        double resto = dopo.isEmpty() || dopo == "o" ? 0 : NumeroParola(dopo);
+        if (resto < 0 && radice == "cent" && dopo.startsWith('o')) resto = NumeroParola(dopo.mid(1));
+        return molt < 0 || resto < 0 ? -1 : molt * base + resto;
+    }
+    for (const auto& [radice, decina] : decine) {
+        if (!p.startsWith(radice)) continue;
+        QString dopo = p.mid(radice.size());
+        if (dopo.startsWith('a') || dopo.startsWith('i')) dopo.remove(0, 1);
+        if (dopo.isEmpty()) return decina;
+        const int u = dopo == "un" || dopo == "una" ? 1 : numeri.value(dopo, -1);
+        return u < 0 || u > 9 ? -1 : decina + u;
+    }
+    return -1;
+}
+
+// The first quantity among the first four words of an answer, a time in days; -1 when there is none.
+double Quantita(const QString& testo) {
+    static const QRegularExpression parola(QStringLiteral("\\d+(?:[.,]\\d+)*(?:/\\d+)?|[^\\W\\d]+"),
+                                           QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression migliaia(QStringLiteral("^\\d{1,3}(\\.\\d{3})+(,\\d+)?$"));
+    static const QRegularExpression decimale(QStringLiteral("^\\d+([.,]\\d+)?$"));
+    static const QRegularExpression anno(QStringLiteral("^(19|20)\\d\\d$"));
+    static const QList<QPair<QString, double>> unita = {{"ora", 1.0 / 24}, {"ore", 1.0 / 24}, {"giorn", 1},
+                                                        {"settiman", 7},   {"mes", 30},       {"ann", 365}};
+    static const QStringList mesi = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
+                                     "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
+    QStringList parole;
+    for (auto it = parola.globalMatch(testo.toLower()); it.hasNext() && parole.size() < 5;)
+        parole << it.next().captured();
+    for (qsizetype i = 0; i < std::min<qsizetype>(parole.size(), 4); ++i) {
+        const QString& p = parole[i];
+        double v = -1;
+        if (p.front().isDigit()) {
+            if (p.contains('/')) {
+                const QString a = p.section('/', 0, 0), b = p.section('/', 1);
+                if (anno.match(b).hasMatch()) v = a.toDouble(); // "241/1990" names a law
+                else if (b.toDouble() != 0) v = a.toDouble() / b.toDouble();
+            } else if (migliaia.match(p).hasMatch()) {
+                v = QString(p).remove('.').replace(',', '.').toDouble();
+            } else if (decimale.match(p).hasMatch()) {
+                v = QString(p).replace(',', '.').toDouble();
+            }
+        } else {
+            v = NumeroParola(p);
+        }
+        if (v < 0) continue;
+        const QString dopo = i + 1 < parole.size() ? parole[i + 1] : QString();
+        if (mesi.contains(dopo)) return mesi.indexOf(dopo) * 31 + v; // a date: its day of the year
+        for (const auto& [u, fattore] : unita)
+            if (dopo.startsWith(u)) return v * fattore;
+        if (p == "un" || p == "uno" || p == "una") continue; // an article, unless a unit follows
+        return v;
+    }
+    return -1;
+}
+
+// Questions whose answers all start with a quantity: the rule "the answer of the median value" (the two
+// middle ones with an even number of answers, ties shared) and the key's rank among the values.
+void AggiungiMediano(const cQuesito& q, int risposte, cFigure& f) {
+    QList<double> valori;
+    for (int r = 1; r <= risposte; ++r)
+        valori << Quantita(q.VisualRisposta(r));
+    if (valori.contains(-1) || QSet<double>(valori.cbegin(), valori.cend()).size() < 3) return;
+    ++f.numerici;
+    QList<double> ordinati = valori;
+    std::sort(ordinati.begin(), ordinati.end());
+    const double chiave = valori[q.RispostaCorretta - 1];
+    const double medi[2] = {ordinati[(risposte - 1) / 2], ordinati[risposte / 2]};
+    const auto scelte = std::count_if(valori.cbegin(), valori.cend(),
+                                      [&](double v) { return v == medi[0] || v == medi[1]; });
+    if (chiave == medi[0] || chiave == medi[1]) f.mediano += 1.0 / scelte;
+    for (int i = 0; i < risposte; ++i)
+        if (ordinati[i] == chiave) f.posto[i] += 1.0 / valori.count(chiave);
 }
 
 // The simple rules a candidate could answer by without knowing the matter, each answering right at
@@ -193,6 +288,7 @@ private slots:
                 f.difficili += d->Difficolta == 3;
                 AggiungiRanghi(*d, risposte, f.rango);
                 f.parole += RegolaParole(*d, risposte);
+                AggiungiMediano(*d, risposte, f);
                 f.chiavi << d->RispostaCorretta;
                 banca.chiavi << d->RispostaCorretta;
             }
@@ -255,6 +351,10 @@ private slots:
             for (int i = 0; i < risposte; ++i)
                 banca.rango[i] += f.rango[i];
             banca.parole += f.parole;
+            banca.numerici += f.numerici;
+            banca.mediano += f.mediano;
+            for (int i = 0; i < risposte; ++i)
+                banca.posto[i] += f.posto[i];
             banca.chiaveLunga += f.chiaveLunga;
             banca.spiegate += f.spiegate;
             banca.difficili += f.difficili;
@@ -264,6 +364,17 @@ private slots:
                  qPrintable(QString::number(banca.chiaveLunga)));
         const QStringList oltre = RegoleOltre(banca, risposte, 1.25);
         QVERIFY2(oltre.isEmpty(), qPrintable(nome + ": " + oltre.join(", ")));
+        // Distractors spread around the key would give it away as the middle value.
+        const QString valori = QStringLiteral("%1: %2 di quantità, mediano %3, posti %4 %5 %6 %7 %8")
+                                   .arg(nome).arg(banca.numerici).arg(banca.mediano).arg(banca.posto[0])
+                                   .arg(banca.posto[1]).arg(banca.posto[2]).arg(banca.posto[3])
+                                   .arg(banca.posto[risposte - 1]);
+        QVERIFY2(banca.numerici >= 100, qPrintable(valori));
+        QVERIFY2(banca.mediano * risposte <= 1.6 * banca.numerici + 1e-9, qPrintable(valori));
+        for (int i = 0; i < risposte; ++i)
+            QVERIFY2(banca.posto[i] * risposte <= 1.6 * banca.numerici + 1e-9, qPrintable(valori));
+        QVERIFY2((banca.posto[0] + banca.posto[risposte - 1]) * risposte >= 1.6 * banca.numerici - 1e-9,
+                 qPrintable(valori));
         QVERIFY2(banca.spiegate >= 0.85 * banca.validi, qPrintable(QString::number(banca.spiegate)));
         QVERIFY2(banca.difficili >= 0.20 * banca.validi, qPrintable(QString::number(banca.difficili)));
         QVERIFY(brani.size() >= 6);
