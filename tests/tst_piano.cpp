@@ -320,6 +320,12 @@ private slots:
         QCOMPARE(o.ritmo, 6.0 / 14);
         QCOMPARE(o.coperturaPrevista, (6 + 6.0 / 14 * 10) / 19);
         QCOMPARE(ModPianoEsame::Riga(o), QString("Esame tra 10 giorni - oggi: 4 nuovi, 5 da ripassare"));
+        for (const auto& [giorni, testo] : {std::pair{1, "Esame tra 1 giorno - oggi: 4 nuovi, 5 da ripassare"},
+                                            std::pair{0, "Esame oggi - oggi: 4 nuovi, 5 da ripassare"}}) {
+            auto vicino = o;
+            vicino.giorni = giorni;
+            QCOMPARE(ModPianoEsame::Riga(vicino), QString(testo));
+        }
 
         QCOMPARE(ModPianoEsame::CalcolaBanca(cOrologio::Oggi(), QDate(2025, 1, 20)).giorni, 0);
         // After the exam the plan has ended.
@@ -459,7 +465,7 @@ private slots:
                               "atteso guardano a quella data.",
                               "L'esame è il giorno:", "0", "1"}));
         QCOMPARE(ModImpostazioni::Leggi("EsameD_Data"), QString("2025-01-30"));
-        QVERIFY(piano->isVisible() && previsione->isVisible());
+        QTRY_VERIFY(piano->isVisible() && previsione->isVisible());
         QCOMPARE(piano->text(), QString("Esame tra 10 giorni - oggi: 4 nuovi, 5 da ripassare"));
         const ModEsame::cQuadro q = ModEsame::Quadro(QDate(2025, 1, 20), QDate(2025, 1, 30));
         QCOMPARE(
@@ -543,7 +549,10 @@ private slots:
         QVERIFY(q.ConEsame());
         frmProgressi f;
         auto* schede = f.findChild<QTabWidget*>("tabProgressi");
-        QCOMPARE(schede->tabText(schede->count() - 1), QString("&Esame"));
+        QStringList titoli;
+        for (int i = 0; i < schede->count(); ++i)
+            titoli << schede->tabText(i);
+        QVERIFY(titoli.contains("E&same"));
         QCOMPARE(
             f.findChild<QLabel*>("lbEsame")->text(),
             QString("Esame del 30/01/2025, tra 10 giorni: 19 quesiti, si supera con 13,3 punti su 19,0. Il "

@@ -503,7 +503,7 @@ private slots:
         for (int i = 0; i < 7; ++i)
             titoli << schede->tabText(i);
         QCOMPARE(titoli,
-                 (QStringList{"&Punteggio", "&Argomenti", "&Tempi", "&Ripasso", "&Esame", "Ca&lendario", "&Memoria"}));
+                 (QStringList{"&Punteggio", "&Argomenti", "&Tempi", "&Ripasso", "E&same", "Ca&lendario", "&Memoria"}));
         for (const char* nome : {"grPunteggio", "grArgomenti", "grTempiArgomenti", "grTempiTest"}) {
             auto* v = f.findChild<QChartView*>(nome);
             QVERIFY2(v, nome);

@@ -146,7 +146,6 @@ void frmStart::PrimaAttivazione() {
     CaricaImpostazioni();
     CaricandoImpostazioni = false;
     AggiornaRipasso();
-    AggiornaEsame();
     // The test that just ended, offered for review.
     cmdRivediUltimo->setVisible(s_ultimoTest > 0);
     RiprendiAutomatico();

@@ -21,6 +21,7 @@
 #include "session/dialogosessione.h"
 #include "session/frmmain.h"
 #include "session/modsessione.h"
+#include "state/dataesame.h"
 #include "state/impostazioni.h"
 #include "state/modglobal.h"
 #include "state/modlog.h"
@@ -95,14 +96,25 @@ void frmStart::AggiornaRipasso() {
     if (m_ripasso) return; // the count under way starts again when done
     m_ripassoDaRifare = false;
     const int argomento = qMax(0, lstArgomenti->currentRow());
-    m_ripasso = QThread::create([this, argomento] {
+    const QDate oggi = cOrologio::Oggi();
+    const QDate esame = ModDataEsame::Leggi(ModEsame::CodiceConcorso());
+    m_ripasso = QThread::create([this, argomento, oggi, esame] {
         const qint32 n = ModRipasso::DaRipassareOggi(argomento);
+        // No exam date: nothing to load for the plan and the prediction.
+        const ModEsame::cQuadro q =
+            esame.isValid() && esame >= oggi ? ModEsame::Quadro(oggi, esame) : ModEsame::cQuadro{};
         QMetaObject::invokeMethod(
             this,
-            [this, n] {
-                if (m_ripassoDaRifare) return; // the topic changed meanwhile
+            [this, n, q] {
+                if (m_ripassoDaRifare) return; // the topic or the date changed meanwhile
                 lbRipasso->setText(QStringLiteral("Da ripassare oggi: %1").arg(n));
                 lbRipasso->adjustSize();
+                for (auto [etichetta, testo] : {std::pair{lbPiano, ModPianoEsame::Riga(q.piano)},
+                                                std::pair{lbPrevisione, ModEsame::RigaPrevisione(q)}}) {
+                    etichetta->setText(testo);
+                    etichetta->adjustSize();
+                    etichetta->setVisible(!testo.isEmpty());
+                }
             },
             Qt::QueuedConnection);
     });
@@ -115,14 +127,8 @@ void frmStart::AggiornaRipasso() {
 }
 
 void frmStart::AggiornaEsame() {
-    if (CaricandoImpostazioni) return;
-    const ModEsame::cQuadro q = ModEsame::Quadro(cOrologio::Oggi());
-    for (auto [etichetta, testo] : {std::pair{lbPiano, ModPianoEsame::Riga(q.piano)},
-                                    std::pair{lbPrevisione, ModEsame::RigaPrevisione(q)}}) {
-        etichetta->setText(testo);
-        etichetta->adjustSize();
-        etichetta->setVisible(!testo.isEmpty());
-    }
+    // The plan and the prediction come with the review count, off the window's thread.
+    AggiornaRipasso();
 }
 
 void frmStart::RiprendiAutomatico() {

@@ -72,10 +72,10 @@ cOggi CalcolaBanca(const QDate& oggi, const QDate& esame) {
 
 QString Riga(const cOggi& o) {
     if (!o.attivo) return {};
-    return QStringLiteral("Esame tra %1 giorni - oggi: %2 nuovi, %3 da ripassare")
-        .arg(o.giorni)
-        .arg(o.nuovi)
-        .arg(o.ripassi);
+    const QString quando = o.giorni == 0   ? QStringLiteral("Esame oggi")
+                           : o.giorni == 1 ? QStringLiteral("Esame tra 1 giorno")
+                                           : QStringLiteral("Esame tra %1 giorni").arg(o.giorni);
+    return QStringLiteral("%1 - oggi: %2 nuovi, %3 da ripassare").arg(quando).arg(o.nuovi).arg(o.ripassi);
 }
 
 void EstraiPiano(const QDate& giorno, const QDate& esame, const QList<cStoria::cRipasso>& ripassi) {

@@ -95,7 +95,7 @@ void frmProgressi::Costruisci() {
         tabProgressi->addTab(SchedaArgomenti(), QStringLiteral("&Argomenti"));
         tabProgressi->addTab(SchedaTempi(), QStringLiteral("&Tempi"));
         tabProgressi->addTab(SchedaRipasso(), QStringLiteral("&Ripasso"));
-        tabProgressi->addTab(ModSchedaEsame::Crea(), QStringLiteral("&Esame"));
+        tabProgressi->addTab(ModSchedaEsame::Crea(), QStringLiteral("E&same"));
         QWidget* calendario = ModVistaCalendario::Scheda(cOrologio::Oggi());
         ModVistaCalendario::ImpostaEsame(calendario, ModDataEsame::Leggi(CodiceConcorso()));
         tabProgressi->addTab(calendario, QStringLiteral("Ca&lendario"));
