@@ -6,7 +6,7 @@ set -euo pipefail
 pacchetti=(cmake make g++ qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
            fonts-liberation fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
            libqt6sql6-sqlite libsqlite3-dev sqlite3 qt6-charts-dev libqt6opengl6-dev poppler-utils
-           pkg-config libpoppler-cpp-dev libzip-dev ca-certificates)
+           pkg-config libpoppler-cpp-dev libzip-dev ca-certificates libnlopt-dev)
 if [ "${1:-}" = "--fuzz" ]; then
     pacchetti+=(clang-14 libclang-rt-14-dev)
 fi

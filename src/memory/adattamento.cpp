@@ -5,13 +5,13 @@
 #include "common/salvataggio.h"
 #include "memory/ripasso.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <nlopt.h>
 #include <vector>
 
 namespace ModAdattamento {
@@ -25,7 +25,6 @@ constexpr std::array<double, 21> kScarti = {6.43, 9.66, 17.58, 27.85, 0.57, 0.28
 constexpr size_t kOgniProva = 5;
 constexpr qint64 kMassimoAdattamento = 3000; // reviews
 constexpr int kPassi = 250;
-constexpr double kPassoIniziale = 0.04, kPassoFinale = 0.004;
 constexpr double kMinimaProbabilita = 1e-6;
 
 enum class Ruolo : char { Adattamento, Prova, Escluso };
@@ -171,7 +170,7 @@ cMisura Misura(const QList<cStoria::cRipasso>& ripassi, const ModFsrs::cParametr
 }
 
 cRisultato Adatta(const QList<cStoria::cRipasso>& ripassi) {
-    QElapsedTimer cronometro;
+    cCronometro cronometro;
     cronometro.start();
     cRisultato r;
     const ModFsrs::cParametri predefiniti = ModFsrs::cParametri::Predefiniti();
@@ -190,35 +189,46 @@ cRisultato Adatta(const QList<cStoria::cRipasso>& ripassi) {
         return r;
     }
 
-    // Adam, projected onto the bounds after each step; gradients by forward differences.
-    std::array<double, 21> w = predefiniti.w, m{}, v{}, migliore = w;
-    double valoreMigliore = Obiettivo(d, w);
-    constexpr double b1 = 0.9, b2 = 0.999, eps = 1e-8;
-    double valore = valoreMigliore;
-    for (int passo = 1; passo <= kPassi; ++passo) {
-        std::array<double, 21> g{};
-        for (size_t i = 0; i < w.size(); ++i) {
-            const double h = 1e-5 * std::max(1.0, std::abs(w[i]));
-            std::array<double, 21> piu = w;
-            piu[i] += h;
-            g[i] = (Obiettivo(d, piu) - valore) / h;
-        }
-        const double avanzamento = double(passo - 1) / (kPassi - 1);
-        const double lr =
-            kPassoFinale + (kPassoIniziale - kPassoFinale) * 0.5 * (1 + std::cos(M_PI * avanzamento));
-        for (size_t i = 0; i < w.size(); ++i) {
-            m[i] = b1 * m[i] + (1 - b1) * g[i];
-            v[i] = b2 * v[i] + (1 - b2) * g[i] * g[i];
-            const double mh = m[i] / (1 - std::pow(b1, passo)), vh = v[i] / (1 - std::pow(b2, passo));
-            w[i] -= lr * mh / (std::sqrt(vh) + eps);
-        }
+    // Bounded L-BFGS from NLopt; the objective is taken at the point with the first stabilities in order,
+    // and its gradient by forward differences.
+    struct cProblema {
+        const cDati& d;
+        std::array<double, 21> migliore;
+        double valoreMigliore;
+    } problema{d, predefiniti.w, Obiettivo(d, predefiniti.w)};
+    const auto valuta = [](unsigned n, const double* x, double* gradiente, void* dati) -> double {
+        auto& pr = *static_cast<cProblema*>(dati);
+        std::array<double, 21> w;
+        std::copy(x, x + n, w.begin());
         Limita(w);
-        valore = Obiettivo(d, w);
-        if (valore < valoreMigliore) {
-            valoreMigliore = valore;
-            migliore = w;
+        const double valore = Obiettivo(pr.d, w);
+        if (valore < pr.valoreMigliore) {
+            pr.valoreMigliore = valore;
+            pr.migliore = w;
         }
-    }
+        if (gradiente)
+            for (unsigned i = 0; i < n; ++i) {
+                const double h = 1e-5 * std::max(1.0, std::abs(w[i]));
+                std::array<double, 21> piu = w;
+                // Stepped inwards at an upper bound, so the point stays inside.
+                const double passo = piu[i] + h > Massimi()[i] ? -h : h;
+                piu[i] += passo;
+                Limita(piu);
+                gradiente[i] = (Obiettivo(pr.d, piu) - valore) / passo;
+            }
+        return valore;
+    };
+    nlopt_opt ottimizzatore = nlopt_create(NLOPT_LD_LBFGS, 21);
+    nlopt_set_lower_bounds(ottimizzatore, Minimi().data());
+    nlopt_set_upper_bounds(ottimizzatore, Massimi().data());
+    nlopt_set_min_objective(ottimizzatore, valuta, &problema);
+    nlopt_set_maxeval(ottimizzatore, kPassi);
+    nlopt_set_ftol_rel(ottimizzatore, 1e-7);
+    std::array<double, 21> x = predefiniti.w;
+    double valore = 0;
+    nlopt_optimize(ottimizzatore, x.data(), &valore); // the best point seen is kept whatever it returns
+    nlopt_destroy(ottimizzatore);
+    const std::array<double, 21> migliore = problema.migliore;
     r.w = migliore;
     r.prova = DaSomme(Somme(d, ConPesi(r.w), Ruolo::Prova));
     r.provaPredefiniti = DaSomme(Somme(d, predefiniti, Ruolo::Prova));
@@ -231,23 +241,9 @@ cRisultato Adatta(const QList<cStoria::cRipasso>& ripassi) {
 }
 
 QList<cStoria::cRipasso> RipassiUnici(const cStoria& storia, qsizetype* righe) {
-    // The lean list of every answer, less the exam answers changed later: exams are a few of the tests,
-    // so only their rows are read whole.
-    QSet<QPair<QByteArray, qint64>> superate;
-    for (const auto& t : storia.Riassunti()) {
-        if (!t.esame) continue;
-        const QList<cStoria::cRisposta> righe = storia.Risposte(t.id);
-        QHash<qint32, qsizetype> ultime;
-        for (qsizetype i = 0; i < righe.size(); ++i)
-            ultime.insert(righe[i].posizione, i);
-        for (qsizetype i = 0; i < righe.size(); ++i)
-            if (ultime.value(righe[i].posizione) != i && righe[i].ora.isValid())
-                superate.insert({righe[i].chiave, righe[i].ora.toMSecsSinceEpoch()});
-    }
+    // The store already leaves out an exam's answers changed later.
     QList<cStoria::cRipasso> ripassi = storia.Ripassi();
     if (righe) *righe = ripassi.size();
-    if (!superate.isEmpty())
-        ripassi.removeIf([&](const cStoria::cRipasso& r) { return superate.contains({r.chiave, r.ora}); });
     return ripassi;
 }
 
