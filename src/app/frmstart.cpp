@@ -97,11 +97,7 @@ void frmStart::AvvisaBancaMancante() {
 
 void frmStart::RiempiListe() {
     cbOrdine->clear();
-    cbOrdine->addItems({QStringLiteral("Casuale"), QStringLiteral("Prima le risposte errate"),
-                        QStringLiteral("Prima i quesiti meno proposti"),
-                        QStringLiteral("Originale come da gazzetta"),
-                        QStringLiteral("Solo le risposte errate"), QStringLiteral("Ripasso del giorno"),
-                        QStringLiteral("Piano di oggi")});
+    cbOrdine->addItems(ModFunzioni::NomiOrdini());
     cbNumero->clear();
     cbNumero->addItems({QStringLiteral("Tutti"), QStringLiteral("30"), QStringLiteral("50"),
                         QStringLiteral("80"), QStringLiteral("120"), QStringLiteral("160"),

@@ -74,4 +74,15 @@ void EstraiQuesiti() {
         q->RispostaData = 0;
 }
 
+const QStringList& NomiOrdini() {
+    static const QStringList nomi{QStringLiteral("Casuale"),
+                                  QStringLiteral("Prima le risposte errate"),
+                                  QStringLiteral("Prima i quesiti meno proposti"),
+                                  QStringLiteral("Originale come da gazzetta"),
+                                  QStringLiteral("Solo le risposte errate"),
+                                  QStringLiteral("Ripasso del giorno"),
+                                  QStringLiteral("Piano di oggi")};
+    return nomi;
+}
+
 } // namespace ModFunzioni

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 // Test extraction on the globals of ModGlobal.
 namespace ModFunzioni {
 
@@ -22,5 +24,7 @@ enum Ordine {
     OrdineRipasso = 5, // "Ripasso del giorno": drawn by the review schedule, not by EstraiQuesiti
     OrdinePiano = 6    // "Piano di oggi": drawn by the plan toward the exam date
 };
+// Their names, in that order.
+const QStringList& NomiOrdini();
 
 } // namespace ModFunzioni

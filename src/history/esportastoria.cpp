@@ -1,6 +1,7 @@
 #include "esportastoria.h"
 
 #include "common/csv.h"
+#include "compose/estrazione.h"
 #include "state/modglobal.h"
 
 #include <QFileInfo>
@@ -90,13 +91,7 @@ void aggiungiRisposta(QByteArray& csv, const cStoria::cRisposta& r, cOraLocale& 
 
 // The order as the start screen names it; the draws that keep an order of their own by what they are.
 QString nomeOrdine(const cStoria::cTest& t) {
-    static const QStringList nomi{QStringLiteral("Casuale"),
-                                  QStringLiteral("Prima le risposte errate"),
-                                  QStringLiteral("Prima i quesiti meno proposti"),
-                                  QStringLiteral("Originale come da gazzetta"),
-                                  QStringLiteral("Solo le risposte errate"),
-                                  QStringLiteral("Ripasso del giorno"),
-                                  QStringLiteral("Piano di oggi")};
+    const QStringList& nomi = ModFunzioni::NomiOrdini();
     if (t.ordine >= 0 && t.ordine < nomi.size()) return nomi[t.ordine];
     if (t.modo == QLatin1String("esame")) return QStringLiteral("Simulazione d'esame");
     if (t.origine > 0) return QStringLiteral("Ripetizione degli errori");
