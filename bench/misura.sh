@@ -4,7 +4,8 @@
 # of one statistics update on the largest statistics file, and the statistics window filling and
 # sorting the rows of the 100,000-question bank, the daily review rebuilding every memory state from a
 # history of 300,000 answers, and the progress window opening on a history of 10,000 tests and 300,000
-# answers of bank D (generated once into FOLDER/progressi), the import's list parser on a generated
+# answers of bank D (generated once into FOLDER/progressi) and on 1,000,020 answers with the daily review and
+# the answers' table against sqlite3 reading the same rows, the import's list parser on a generated
 # 5,000-question list, and the reading of a generated 5,000-question PDF (written once into FOLDER).
 # Prints Markdown tables.
 # Usage: bench/misura.sh [FOLDER]   (FOLDER holds the generated banks; default /tmp/tq-bench)
@@ -62,6 +63,18 @@ build/bin/bench_ripasso "$dati" tq_bench_10000.bin 300000
 mkdir -p "$dati/progressi"
 [ -f "$dati/progressi/tq_d.bin" ] || cp build/bin/tq_d.bin "$dati/progressi/"
 build/bin/bench_progressi "$dati/progressi/tq_d.bin" 2> /dev/null
+# A million answers: the progress window, then the review and the answers' table against sqlite3 reading
+# the same rows (best of five each).
+mkdir -p "$dati/progressi1m"
+[ -f "$dati/progressi1m/tq_d.bin" ] || cp build/bin/tq_d.bin "$dati/progressi1m/"
+build/bin/bench_progressi "$dati/progressi1m/tq_d.bin" 33334 2> /dev/null
+db="$dati/progressi1m/tq_d.storia.db"
+echo "ripasso, 1M risposte: $(migliore "$tq" ripasso --cartella "$dati/progressi1m" --banca tq_d.bin --numero 30 --seme 1) s KB;" \
+    "sqlite3: $(migliore sqlite3 "$db" "SELECT chiave, argomento, esito, millisecondi, ora FROM risposta WHERE esito IN ('esatta', 'errata') ORDER BY id")"
+echo "storia --risposte --csv, 1M risposte: $(migliore "$tq" storia --cartella "$dati/progressi1m" --banca tq_d.bin --risposte --csv) s KB;" \
+    "sqlite3 -csv: $(migliore sqlite3 -csv "$db" "SELECT test, posizione, codice, chiave, argomento, data, corretta, esito, millisecondi, ora, impronta FROM risposta ORDER BY ora, id")"
+echo "ripasso senza storico, 1M quesiti: $(migliore "$tq" ripasso --cartella "$dati" --banca tq_bench_1000000.bin --numero 30 --seme 1) s KB;" \
+    "wc -l: $(migliore wc -l "$dati/tq_bench_1000000.bin")"
 echo
 build/bin/bench_import 5000
 build/bin/bench_importa_pdf "$dati/banca_5000.pdf" 5000 2> /dev/null

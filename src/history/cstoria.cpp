@@ -574,6 +574,14 @@ cStoria::cEsiti cStoria::esiti(bool tutti) const {
                     return true;
                 }))
         return e;
+    // Room for every row at once (the span of ids, known from the key alone): a list that grows a
+    // million rows at a time copies and faults them all again.
+    Scorri("SELECT max(id) - min(id) + 1 FROM risposta", [&](const cRiga& q) {
+        const qint64 righe = qBound(qint64(0), q.Intero(0), qint64(1) << 26);
+        e.ripassi.reserve(righe);
+        if (tutti) e.tempi.reserve(righe);
+        return false;
+    });
     // One key text per question, shared by its answers.
     QHash<QByteArrayView, QByteArray> chiavi;
     e.letti = Scorri(tutti ? "SELECT test, chiave, argomento, esito, millisecondi, ora, id FROM risposta ORDER BY id"
