@@ -125,7 +125,10 @@ void frmStart::CaricaArgomenti(const QString& NomeFile) {
 }
 
 frmStart::~frmStart() {
-    if (m_ripasso) m_ripasso->wait(); // it reads the bank and the history the next window may change
+    if (m_ripasso) { // it reads the bank and the history the next window may change
+        m_ripasso->wait();
+        delete m_ripasso;
+    }
 }
 
 void frmStart::showEvent(QShowEvent* e) {

@@ -119,8 +119,8 @@ void frmStart::AggiornaRipasso() {
             Qt::QueuedConnection);
     });
     connect(m_ripasso, &QThread::finished, this, [this] {
-        m_ripasso->deleteLater();
-        m_ripasso = nullptr;
+        m_ripasso->wait(); // about to return: it ends before it goes
+        delete std::exchange(m_ripasso, nullptr);
         if (m_ripassoDaRifare) AggiornaRipasso();
     });
     m_ripasso->start();
