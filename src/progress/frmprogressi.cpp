@@ -97,7 +97,7 @@ void frmProgressi::Costruisci() {
         tabProgressi->addTab(SchedaRipasso(), QStringLiteral("&Ripasso"));
         tabProgressi->addTab(ModSchedaEsame::Crea(), QStringLiteral("E&same"));
         QWidget* calendario = ModVistaCalendario::Scheda(cOrologio::Oggi());
-        ModVistaCalendario::ImpostaEsame(calendario, ModDataEsame::Leggi(CodiceConcorso()));
+        ModVistaCalendario::ImpostaEsame(calendario, ModDataEsame::Leggi(ModEsame::CodiceConcorso()));
         tabProgressi->addTab(calendario, QStringLiteral("Ca&lendario"));
         tabProgressi->addTab(ModSchedaMemoria::Scheda(), QStringLiteral("&Memoria"));
         layout->addWidget(tabProgressi, 1);
