@@ -533,7 +533,7 @@ private slots:
         QTest::mouseClick(f->findChild<QPushButton*>("cmdDataEsame"), Qt::LeftButton);
         m_ambiente->registro.suDialogo = nullptr;
         QVERIFY(ModImpostazioni::Leggi("EsameD_Data").isNull());
-        QVERIFY(f->findChild<QLabel*>("lbPiano")->isHidden());
+        QTRY_VERIFY(f->findChild<QLabel*>("lbPiano")->isHidden());
         QVERIFY(f->findChild<QLabel*>("lbPrevisione")->isHidden());
     }
 
