@@ -3,6 +3,7 @@
 #include "bank/sorgente.h"
 #include "bank/verificabanca.h"
 #include "common/avvisi.h"
+#include "history/cstoria.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -77,6 +78,9 @@ bool ImpostaCartellaEBanca(const cOpzioni& o, bool leggibile = true);
 // The option `nome` as a date AAAA-MM-GG of the years 1900-9999 into `giorno`, left as it is when the
 // option is absent; false, said on standard error, for anything else.
 bool LeggiData(const cOpzioni& o, const QString& nome, QDate& giorno);
+// The answers of the bank in use as the review reads them; false, told on standard error, when the store
+// cannot be read.
+bool RipassiDellaBanca(QList<cStoria::cRipasso>& ripassi);
 
 // True when both paths name one file (also through links); a file that does not exist is no other's.
 bool StessoFile(const QString& a, const QString& b);

@@ -4,6 +4,7 @@
 #include "bank/cquesito.h"
 #include "common/cartella.h"
 #include "common/salvataggio.h"
+#include "memory/ripasso.h"
 #include "state/modglobal.h"
 
 #include <QFileInfo>
@@ -163,4 +164,12 @@ QString RigaEstratta(const cQuesito& q) {
                        valida ? QString(QChar(u'A' + c - 1)) : QStringLiteral("?"),
                        QString::number(q.Difficolta), risposta}
         .join(u'\t');
+}
+
+bool RipassiDellaBanca(QList<cStoria::cRipasso>& ripassi) {
+    QString errore;
+    if (ModRipasso::RipassiDellaBanca(ripassi, errore)) return true;
+    Errori() << "tqbanca: impossibile leggere lo storico " << cStoria::PercorsoPer(ModGlobal::gNomeFile) << ": "
+             << errore << "\n";
+    return false;
 }

@@ -44,12 +44,7 @@ int Piano(const QStringList& argomenti) {
     if (!ImpostaCartellaEBanca(o)) return 1;
 
     QList<cStoria::cRipasso> ripassi;
-    QString errore;
-    if (!ModRipasso::RipassiDellaBanca(ripassi, errore)) {
-        Errori() << "tqbanca: impossibile leggere lo storico " << cStoria::PercorsoPer(gNomeFile) << ": "
-                 << errore << "\n";
-        return 1;
-    }
+    if (!RipassiDellaBanca(ripassi)) return 1;
     if (!esame.isValid()) esame = ModDataEsame::Leggi(ModEsame::CodiceConcorso());
     const ModEsame::cQuadro q = ModEsame::Quadro(oggi, esame);
     if (q.oggiPrevisto.quesiti == 0) {

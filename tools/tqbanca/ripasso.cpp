@@ -63,12 +63,7 @@ int Ripasso(const QStringList& argomenti) {
     if (!ImpostaCartellaEBanca(o)) return 1;
 
     QList<cStoria::cRipasso> ripassi;
-    QString errore;
-    if (!ModRipasso::RipassiDellaBanca(ripassi, errore)) {
-        Errori() << "tqbanca: impossibile leggere lo storico " << cStoria::PercorsoPer(gNomeFile) << ": "
-                 << errore << "\n";
-        return 1;
-    }
+    if (!RipassiDellaBanca(ripassi)) return 1;
     const auto senzaQuesiti = [&](const cDocumento& d) {
         if (d.Quesiti()->Count() > 0) return false;
         Errori() << "tqbanca: la banca " << PercorsoProgramma(gNomeFile) << " non contiene quesiti\n";
