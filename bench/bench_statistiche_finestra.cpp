@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -24,14 +24,14 @@ int main(int argc, char** argv) {
     bool finita = false;
     ModFinestre::ImpostaOsservatore([&](QDialog&) {});
     frmStatistiche finestra;
-    auto* lista = finestra.findChild<QTreeWidget*>(QStringLiteral("lvDomande"));
+    auto* lista = finestra.findChild<QTreeView*>(QStringLiteral("lvDomande"));
     QElapsedTimer t;
     t.start();
     finestra.show();
-    while (lista->topLevelItemCount() == 0 && t.elapsed() < 600000)
+    while (lista->model()->rowCount() == 0 && t.elapsed() < 600000)
         QApplication::processEvents();
     const qint64 riempimento = t.elapsed();
-    finita = lista->topLevelItemCount() > 0;
+    finita = lista->model()->rowCount() > 0;
     t.restart();
     emit lista->header()->sectionClicked(5);
     QApplication::processEvents();
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     const qint64 testi = t.elapsed();
     std::printf("%d righe: riempimento %lld ms, ordinamento per N.Err %lld ms, per Testo %lld ms\n",
-                lista->topLevelItemCount(), static_cast<long long>(riempimento),
+                lista->model()->rowCount(), static_cast<long long>(riempimento),
                 static_cast<long long>(ordinamento), static_cast<long long>(testi));
     return finita ? 0 : 1;
 }
