@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -134,6 +135,25 @@ private slots:
         clic(2); // Testo: A to Z
         QCOMPARE(colonna(2),
                  (QStringList{"alfa domanda", "Beta", "Delta <<alacre>>: 1 2", "Gamma", "Zeta domanda"}));
+    }
+
+    // The row the user chose stays chosen as the rows move; equal rows keep their order in both directions.
+    void sortingKeepsTheChosenRowAndEqualRows() {
+        apri();
+        const QRect riga = m_lista->visualRect(m_lista->model()->index(2, 0)); // question 204
+        QTest::mouseClick(m_lista->viewport(), Qt::LeftButton, {}, riga.center());
+        clic(3); // N.Vis, most first
+        QCOMPARE(colonna(0), (QStringList{"   204", "   201", "   206", "   202", "   205"}));
+        QCOMPARE(m_lista->currentIndex().row(), 0);
+        const QModelIndexList scelte = m_lista->selectionModel()->selectedRows();
+        QCOMPARE(scelte.size(), 1);
+        QCOMPARE(scelte[0].data().toString(), QString("   204"));
+        clic(5);
+        clic(5); // N.Err, fewest first: 202 and 205 have none
+        QCOMPARE(colonna(0), (QStringList{"   202", "   205", "   201", "   204", "   206"}));
+        QCOMPARE(m_lista->currentIndex().data().toString(), QString("   204"));
+        QTest::keyClick(m_lista, Qt::Key_Up);
+        QCOMPARE(m_lista->currentIndex().data().toString(), QString("   201"));
     }
 
     void resetWrongMarksKeepsTheSort() {

@@ -45,7 +45,12 @@ const cColonna Colonne[] = {{"Codice", 1499, "a"}, {"Argomento", 2293, "a"}, {"T
 // The question as the test window shows it, on one line: markup of the display left out.
 QString TestoSuUnaRiga(QString t) {
     static const QRegularExpression pre(QStringLiteral("</?pre>"), QRegularExpression::CaseInsensitiveOption);
-    if (t.contains(QLatin1String("pre>"), Qt::CaseInsensitive)) t.remove(pre);
+    // Most texts have no "pre>": a plain search for '>' rules them out cheaply.
+    for (qsizetype i = t.indexOf(QLatin1Char('>')); i >= 0; i = t.indexOf(QLatin1Char('>'), i + 1))
+        if (i >= 3 && QStringView(t).sliced(i - 3, 3).compare(QLatin1String("pre"), Qt::CaseInsensitive) == 0) {
+            t.remove(pre);
+            break;
+        }
     return t.simplified();
 }
 
@@ -55,20 +60,23 @@ QString seiCaratteri(qint32 n) {
 
 // The order of QString::compare(..., Qt::CaseInsensitive), made once per text: each code point
 // folded as that comparison folds it, so plain comparison of the keys gives the same order.
-QString ChiaveOrdine(const QString& t) {
-    QString k;
-    k.reserve(t.size());
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        char32_t c = t[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < t.size() && t[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), t[++i].unicode());
-        c = QChar::toCaseFolded(c);
-        if (QChar::requiresSurrogates(c))
-            k.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
-        else
-            k.append(QChar(char16_t(c)));
+// Simple folding keeps a code point in its plane, so the text is folded in place.
+QString ChiaveOrdine(QString t) {
+    char16_t* u = reinterpret_cast<char16_t*>(t.data());
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z') u[i] = char16_t(c + 32);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
+            const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, u[i + 1]));
+            u[i] = QChar::highSurrogate(f);
+            u[++i] = QChar::lowSurrogate(f);
+        } else {
+            u[i] = char16_t(QChar::toCaseFolded(char32_t(c)));
+        }
     }
-    return k;
+    return t;
 }
 } // namespace
 
@@ -82,7 +90,14 @@ public:
         bool errata;
     };
 
-    explicit cRighe(QObject* genitore) : QAbstractTableModel(genitore) {}
+    explicit cRighe(QObject* genitore) : QAbstractTableModel(genitore) {
+        // The text keys are made a slice at a time while the window waits for the user, so that a
+        // click on a text column seldom has to make them.
+        m_preparazione.setInterval(0);
+        QObject::connect(&m_preparazione, &QTimer::timeout, this, [this] {
+            if (!Prepara(2, 1000) && !Prepara(1, 1000)) m_preparazione.stop();
+        });
+    }
 
     // Rows in the order of the list given, then sorted when colonna is a column.
     void Imposta(std::shared_ptr<cQuesiti> quesiti, std::vector<cRiga> righe, int colonna, Qt::SortOrder verso) {
@@ -96,6 +111,7 @@ public:
             c.clear();
         if (colonna >= 0) Permuta(colonna, verso);
         endResetModel();
+        m_preparazione.start();
     }
 
     int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_ordine.size()); }
@@ -169,16 +185,20 @@ private:
         }
     }
 
-    // Made on the first sort by the column, for every row.
+    // The keys of a text column for every row, those not made yet made now.
     const std::vector<QString>& Chiavi(int colonna) {
+        Prepara(colonna, m_righe.size());
+        return m_chiavi[colonna == 1 ? 0 : 1];
+    }
+
+    // Up to quante more keys of the column; false when they were all made already.
+    bool Prepara(int colonna, size_t quante) {
         std::vector<QString>& k = m_chiavi[colonna == 1 ? 0 : 1];
-        if (k.size() != m_righe.size()) {
-            k.clear();
-            k.reserve(m_righe.size());
-            for (size_t r = 0; r < m_righe.size(); ++r)
-                k.push_back(ChiaveOrdine(Testo(int(r), colonna)));
-        }
-        return k;
+        if (k.size() >= m_righe.size()) return false;
+        k.reserve(m_righe.size());
+        for (size_t r = k.size(); r < m_righe.size() && quante > 0; ++r, --quante)
+            k.push_back(ChiaveOrdine(Testo(int(r), colonna)));
+        return true;
     }
 
     template <class Chiave>
@@ -195,6 +215,7 @@ private:
     std::vector<cRiga> m_righe;
     std::vector<int> m_ordine; // shown row -> m_righe
     std::vector<QString> m_chiavi[2]; // Argomento, Testo
+    QTimer m_preparazione;
 };
 
 namespace {
