@@ -196,8 +196,13 @@ private:
         std::vector<QString>& k = m_chiavi[colonna == 1 ? 0 : 1];
         if (k.size() >= m_righe.size()) return false;
         k.reserve(m_righe.size());
-        for (size_t r = k.size(); r < m_righe.size() && quante > 0; ++r, --quante)
-            k.push_back(ChiaveOrdine(Testo(int(r), colonna)));
+        for (size_t r = k.size(); r < m_righe.size() && quante > 0; ++r, --quante) {
+            // Questions of one topic share its key: one fold, and equal keys compare at once.
+            if (colonna == 1 && r > 0 && m_righe[r].quesito->Argomento() == m_righe[r - 1].quesito->Argomento())
+                k.push_back(k[r - 1]);
+            else
+                k.push_back(ChiaveOrdine(Testo(int(r), colonna)));
+        }
         return true;
     }
 
