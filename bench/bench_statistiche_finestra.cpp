@@ -45,9 +45,10 @@ int main(int argc, char** argv) {
     while (t.elapsed() < 1000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     const long long testoDopo = clic(2), argomentoDopo = clic(1), inverso = clic(1);
-    std::printf("%d righe: riempimento %lld ms, ordinamento per N.Err %lld ms, per Testo %lld ms, per Argomento "
-                "%lld ms; dopo 1 s: per Testo %lld ms, per Argomento %lld ms, inverso %lld ms\n",
-                lista->model()->rowCount(), static_cast<long long>(riempimento), nerr, testo, argomento,
-                testoDopo, argomentoDopo, inverso);
+    std::printf(
+        "%d righe: riempimento %lld ms, ordinamento per N.Err %lld ms, per Testo %lld ms, per Argomento "
+        "%lld ms; dopo 1 s: per Testo %lld ms, per Argomento %lld ms, inverso %lld ms\n",
+        lista->model()->rowCount(), static_cast<long long>(riempimento), nerr, testo, argomento, testoDopo,
+        argomentoDopo, inverso);
     return finita ? 0 : 1;
 }

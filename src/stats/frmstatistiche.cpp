@@ -47,7 +47,8 @@ QString TestoSuUnaRiga(QString t) {
     static const QRegularExpression pre(QStringLiteral("</?pre>"), QRegularExpression::CaseInsensitiveOption);
     // Most texts have no "pre>": a plain search for '>' rules them out cheaply.
     for (qsizetype i = t.indexOf(QLatin1Char('>')); i >= 0; i = t.indexOf(QLatin1Char('>'), i + 1))
-        if (i >= 3 && QStringView(t).sliced(i - 3, 3).compare(QLatin1String("pre"), Qt::CaseInsensitive) == 0) {
+        if (i >= 3 &&
+            QStringView(t).sliced(i - 3, 3).compare(QLatin1String("pre"), Qt::CaseInsensitive) == 0) {
             t.remove(pre);
             break;
         }
@@ -100,7 +101,8 @@ public:
     }
 
     // Rows in the order of the list given, then sorted when colonna is a column.
-    void Imposta(std::shared_ptr<cQuesiti> quesiti, std::vector<cRiga> righe, int colonna, Qt::SortOrder verso) {
+    void Imposta(std::shared_ptr<cQuesiti> quesiti, std::vector<cRiga> righe, int colonna,
+                 Qt::SortOrder verso) {
         beginResetModel();
         m_quesiti = std::move(quesiti); // keeps the rows' questions alive
         m_righe = std::move(righe);
@@ -130,12 +132,14 @@ public:
 
     QVariant headerData(int sezione, Qt::Orientation o, int ruolo) const override {
         if (o != Qt::Horizontal || sezione < 0 || sezione >= 7) return {};
-        if (ruolo == Qt::DisplayRole || ruolo == Qt::EditRole) return QLatin1String(Colonne[sezione].intestazione);
+        if (ruolo == Qt::DisplayRole || ruolo == Qt::EditRole)
+            return QLatin1String(Colonne[sezione].intestazione);
         return {};
     }
 
     Qt::ItemFlags flags(const QModelIndex& i) const override {
-        return i.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+        return i.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
     }
 
     // Stable on the present order, as a list sorting its items: equal rows keep their places.
@@ -160,11 +164,21 @@ public:
 private:
     void Permuta(int colonna, Qt::SortOrder verso) {
         switch (colonna) {
-        case 0: OrdinaPer([this](int r) { return m_righe[r].quesito->IDGazzetta; }, verso); break;
-        case 3: OrdinaPer([this](int r) { return m_righe[r].visualizzate; }, verso); break;
-        case 4: OrdinaPer([this](int r) { return m_righe[r].esatte; }, verso); break;
-        case 5: OrdinaPer([this](int r) { return m_righe[r].sbagliate; }, verso); break;
-        case 6: OrdinaPer([this](int r) { return m_righe[r].errata; }, verso); break;
+        case 0:
+            OrdinaPer([this](int r) { return m_righe[r].quesito->IDGazzetta; }, verso);
+            break;
+        case 3:
+            OrdinaPer([this](int r) { return m_righe[r].visualizzate; }, verso);
+            break;
+        case 4:
+            OrdinaPer([this](int r) { return m_righe[r].esatte; }, verso);
+            break;
+        case 5:
+            OrdinaPer([this](int r) { return m_righe[r].sbagliate; }, verso);
+            break;
+        case 6:
+            OrdinaPer([this](int r) { return m_righe[r].errata; }, verso);
+            break;
         default: {
             const std::vector<QString>& chiavi = Chiavi(colonna);
             OrdinaPer([&chiavi](int r) -> const QString& { return chiavi[size_t(r)]; }, verso);
@@ -175,13 +189,20 @@ private:
     QString Testo(int r, int c) const {
         const cRiga& riga = m_righe[size_t(r)];
         switch (c) {
-        case 0: return seiCaratteri(riga.quesito->IDGazzetta);
-        case 1: return riga.quesito->Argomento() ? riga.quesito->Argomento()->Descrizione : QString();
-        case 2: return TestoSuUnaRiga(riga.quesito->VisualDescrizione());
-        case 3: return seiCaratteri(riga.visualizzate);
-        case 4: return seiCaratteri(riga.esatte);
-        case 5: return seiCaratteri(riga.sbagliate);
-        default: return riga.errata ? QStringLiteral("X") : QString();
+        case 0:
+            return seiCaratteri(riga.quesito->IDGazzetta);
+        case 1:
+            return riga.quesito->Argomento() ? riga.quesito->Argomento()->Descrizione : QString();
+        case 2:
+            return TestoSuUnaRiga(riga.quesito->VisualDescrizione());
+        case 3:
+            return seiCaratteri(riga.visualizzate);
+        case 4:
+            return seiCaratteri(riga.esatte);
+        case 5:
+            return seiCaratteri(riga.sbagliate);
+        default:
+            return riga.errata ? QStringLiteral("X") : QString();
         }
     }
 
@@ -198,7 +219,8 @@ private:
         k.reserve(m_righe.size());
         for (size_t r = k.size(); r < m_righe.size() && quante > 0; ++r, --quante) {
             // Questions of one topic share its key: one fold, and equal keys compare at once.
-            if (colonna == 1 && r > 0 && m_righe[r].quesito->Argomento() == m_righe[r - 1].quesito->Argomento())
+            if (colonna == 1 && r > 0 &&
+                m_righe[r].quesito->Argomento() == m_righe[r - 1].quesito->Argomento())
                 k.push_back(k[r - 1]);
             else
                 k.push_back(ChiaveOrdine(Testo(int(r), colonna)));
@@ -206,8 +228,7 @@ private:
         return true;
     }
 
-    template <class Chiave>
-    void OrdinaPer(Chiave chiave, Qt::SortOrder verso) {
+    template <class Chiave> void OrdinaPer(Chiave chiave, Qt::SortOrder verso) {
         if (verso == Qt::AscendingOrder)
             std::stable_sort(m_ordine.begin(), m_ordine.end(),
                              [&chiave](int a, int b) { return chiave(a) < chiave(b); });
@@ -218,7 +239,7 @@ private:
 
     std::shared_ptr<cQuesiti> m_quesiti;
     std::vector<cRiga> m_righe;
-    std::vector<int> m_ordine; // shown row -> m_righe
+    std::vector<int> m_ordine;        // shown row -> m_righe
     std::vector<QString> m_chiavi[2]; // Argomento, Testo
     QTimer m_preparazione;
 };
