@@ -8,7 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -24,24 +24,31 @@ int main(int argc, char** argv) {
     bool finita = false;
     ModFinestre::ImpostaOsservatore([&](QDialog&) {});
     frmStatistiche finestra;
-    auto* lista = finestra.findChild<QTreeWidget*>(QStringLiteral("lvDomande"));
+    auto* lista = finestra.findChild<QTreeView*>(QStringLiteral("lvDomande"));
     QElapsedTimer t;
     t.start();
     finestra.show();
-    while (lista->topLevelItemCount() == 0 && t.elapsed() < 600000)
+    while (lista->model()->rowCount() == 0 && t.elapsed() < 600000)
         QApplication::processEvents();
     const qint64 riempimento = t.elapsed();
-    finita = lista->topLevelItemCount() > 0;
+    finita = lista->model()->rowCount() > 0;
+    const auto clic = [&](int colonna) {
+        t.restart();
+        emit lista->header()->sectionClicked(colonna);
+        QApplication::processEvents();
+        return static_cast<long long>(t.elapsed());
+    };
+    // Clicks at once, before the window has had a moment to itself, then after the second a user
+    // takes to reach a header.
+    const long long nerr = clic(5), testo = clic(2), argomento = clic(1);
     t.restart();
-    emit lista->header()->sectionClicked(5);
-    QApplication::processEvents();
-    const qint64 ordinamento = t.elapsed();
-    t.restart();
-    emit lista->header()->sectionClicked(2);
-    QApplication::processEvents();
-    const qint64 testi = t.elapsed();
-    std::printf("%d righe: riempimento %lld ms, ordinamento per N.Err %lld ms, per Testo %lld ms\n",
-                lista->topLevelItemCount(), static_cast<long long>(riempimento),
-                static_cast<long long>(ordinamento), static_cast<long long>(testi));
+    while (t.elapsed() < 1000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const long long testoDopo = clic(2), argomentoDopo = clic(1), inverso = clic(1);
+    std::printf(
+        "%d righe: riempimento %lld ms, ordinamento per N.Err %lld ms, per Testo %lld ms, per Argomento "
+        "%lld ms; dopo 1 s: per Testo %lld ms, per Argomento %lld ms, inverso %lld ms\n",
+        lista->model()->rowCount(), static_cast<long long>(riempimento), nerr, testo, argomento, testoDopo,
+        argomentoDopo, inverso);
     return finita ? 0 : 1;
 }

@@ -9,10 +9,11 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtEndian>
 #include <QtTest>
 
@@ -61,13 +62,13 @@ class TestFinestreStats : public QObject {
     std::unique_ptr<cCartellaProva> m_cartella;
     std::unique_ptr<cRegistroFinestre> m_registro;
     std::unique_ptr<frmStatistiche> m_finestra;
-    QTreeWidget* m_lista = nullptr;
+    QTreeView* m_lista = nullptr;
 
     void apri(int argomento = 0, const QString& descrizione = "TUTTI GLI ARGOMENTI") {
         gIDArgomento = argomento;
         gDescrizioneArgomento = descrizione;
         m_finestra = std::make_unique<frmStatistiche>();
-        m_lista = m_finestra->findChild<QTreeWidget*>("lvDomande");
+        m_lista = m_finestra->findChild<QTreeView*>("lvDomande");
         const int analisi = int(m_registro->dialoghi.size());
         m_finestra->show();
         QTRY_COMPARE(m_registro->dialoghi.size(), analisi + 1);
@@ -76,8 +77,8 @@ class TestFinestreStats : public QObject {
 
     QStringList colonna(int c) const {
         QStringList v;
-        for (int i = 0; i < m_lista->topLevelItemCount(); ++i)
-            v << m_lista->topLevelItem(i)->text(c);
+        for (int i = 0; i < m_lista->model()->rowCount(); ++i)
+            v << m_lista->model()->index(i, c).data().toString();
         return v;
     }
 
@@ -114,12 +115,11 @@ private slots:
         auto* argomenti = m_finestra->findChild<QComboBox*>("cbArgomenti");
         QCOMPARE(argomenti->count(), 4);
         QCOMPARE(argomenti->currentText(), QString("TUTTI GLI ARGOMENTI"));
-        QCOMPARE(m_lista->headerItem()->text(3), QString("N.Vis"));
-        QCOMPARE(m_lista->topLevelItemCount(), 5); // the annulled one is not listed
-        auto* prima = m_lista->topLevelItem(0);
+        QCOMPARE(m_lista->model()->headerData(3, Qt::Horizontal).toString(), QString("N.Vis"));
+        QCOMPARE(m_lista->model()->rowCount(), 5); // the annulled one is not listed
         QStringList celle;
         for (int c = 0; c < 7; ++c)
-            celle << prima->text(c);
+            celle << m_lista->model()->index(0, c).data().toString();
         QCOMPARE(celle, (QStringList{"   201", "A", "Zeta domanda", "     5", "     1", "     3", "X"}));
         QCOMPARE(colonna(0), (QStringList{"   201", "   202", "   204", "   205", "   206"}));
         QCOMPARE(colonna(6), (QStringList{"X", "", "", "", "X"}));
@@ -135,6 +135,25 @@ private slots:
         clic(2); // Testo: A to Z
         QCOMPARE(colonna(2),
                  (QStringList{"alfa domanda", "Beta", "Delta <<alacre>>: 1 2", "Gamma", "Zeta domanda"}));
+    }
+
+    // The row the user chose stays chosen as the rows move; equal rows keep their order in both directions.
+    void sortingKeepsTheChosenRowAndEqualRows() {
+        apri();
+        const QRect riga = m_lista->visualRect(m_lista->model()->index(2, 0)); // question 204
+        QTest::mouseClick(m_lista->viewport(), Qt::LeftButton, {}, riga.center());
+        clic(3); // N.Vis, most first
+        QCOMPARE(colonna(0), (QStringList{"   204", "   201", "   206", "   202", "   205"}));
+        QCOMPARE(m_lista->currentIndex().row(), 0);
+        const QModelIndexList scelte = m_lista->selectionModel()->selectedRows();
+        QCOMPARE(scelte.size(), 1);
+        QCOMPARE(scelte[0].data().toString(), QString("   204"));
+        clic(5);
+        clic(5); // N.Err, fewest first: 202 and 205 have none
+        QCOMPARE(colonna(0), (QStringList{"   202", "   205", "   201", "   204", "   206"}));
+        QCOMPARE(m_lista->currentIndex().data().toString(), QString("   204"));
+        QTest::keyClick(m_lista, Qt::Key_Up);
+        QCOMPARE(m_lista->currentIndex().data().toString(), QString("   201"));
     }
 
     void resetWrongMarksKeepsTheSort() {

@@ -14,6 +14,7 @@
 #include "stats/esportastatistiche.h"
 #include "stats/salvaesportazione.h"
 
+#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,7 +24,10 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
+
+#include <algorithm>
+#include <vector>
 
 using ModFinestre::Px;
 using namespace ModGlobal;
@@ -41,34 +45,206 @@ const cColonna Colonne[] = {{"Codice", 1499, "a"}, {"Argomento", 2293, "a"}, {"T
 // The question as the test window shows it, on one line: markup of the display left out.
 QString TestoSuUnaRiga(QString t) {
     static const QRegularExpression pre(QStringLiteral("</?pre>"), QRegularExpression::CaseInsensitiveOption);
-    return t.remove(pre).simplified();
+    // Most texts have no "pre>": a plain search for '>' rules them out cheaply.
+    for (qsizetype i = t.indexOf(QLatin1Char('>')); i >= 0; i = t.indexOf(QLatin1Char('>'), i + 1))
+        if (i >= 3 &&
+            QStringView(t).sliced(i - 3, 3).compare(QLatin1String("pre"), Qt::CaseInsensitive) == 0) {
+            t.remove(pre);
+            break;
+        }
+    return t.simplified();
 }
 
 QString seiCaratteri(qint32 n) {
     return QStringLiteral("%1").arg(n, 6);
 }
 
-// Rows sort by their texts, which right-aligned numbers make numeric. They keep their texts at
-// hand: asking the item for them costs a variant copy per comparison.
-class cRiga : public QTreeWidgetItem {
+// The order of QString::compare(..., Qt::CaseInsensitive), made once per text: each code point
+// folded as that comparison folds it, so plain comparison of the keys gives the same order.
+// Simple folding keeps a code point in its plane, so the text is folded in place.
+QString ChiaveOrdine(QString t) {
+    char16_t* u = reinterpret_cast<char16_t*>(t.data());
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
+        if (c < 0x80) {
+            if (c >= u'A' && c <= u'Z') u[i] = char16_t(c + 32);
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
+            const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, u[i + 1]));
+            u[i] = QChar::highSurrogate(f);
+            u[++i] = QChar::lowSurrogate(f);
+        } else {
+            u[i] = char16_t(QChar::toCaseFolded(char32_t(c)));
+        }
+    }
+    return t;
+}
+} // namespace
+
+// One row per question, held as values: numbers compare as numbers, texts by a key folded once,
+// and a sort permutes row numbers. Cell texts are made when shown.
+class frmStatistiche::cRighe : public QAbstractTableModel {
 public:
-    explicit cRiga(const QStringList& testi) : QTreeWidgetItem(testi), m_testi(testi) {}
-    static inline int colonnaOrdine = 0;
-    bool operator<(const QTreeWidgetItem& altra) const override {
-        const int c = colonnaOrdine;
-        return QString::compare(m_testi[c], static_cast<const cRiga&>(altra).m_testi[c],
-                                Qt::CaseInsensitive) < 0;
+    struct cRiga {
+        const cQuesito* quesito;
+        qint32 visualizzate, esatte, sbagliate;
+        bool errata;
+    };
+
+    explicit cRighe(QObject* genitore) : QAbstractTableModel(genitore) {
+        // The text keys are made a slice at a time while the window waits for the user, so that a
+        // click on a text column seldom has to make them.
+        m_preparazione.setInterval(0);
+        QObject::connect(&m_preparazione, &QTimer::timeout, this, [this] {
+            if (!Prepara(2, 1000) && !Prepara(1, 1000)) m_preparazione.stop();
+        });
+    }
+
+    // Rows in the order of the list given, then sorted when colonna is a column.
+    void Imposta(std::shared_ptr<cQuesiti> quesiti, std::vector<cRiga> righe, int colonna,
+                 Qt::SortOrder verso) {
+        beginResetModel();
+        m_quesiti = std::move(quesiti); // keeps the rows' questions alive
+        m_righe = std::move(righe);
+        m_ordine.resize(m_righe.size());
+        for (size_t i = 0; i < m_ordine.size(); ++i)
+            m_ordine[i] = int(i);
+        for (auto& c : m_chiavi)
+            c.clear();
+        if (colonna >= 0) Permuta(colonna, verso);
+        endResetModel();
+        m_preparazione.start();
+    }
+
+    int rowCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : int(m_ordine.size()); }
+    int columnCount(const QModelIndex& p = {}) const override { return p.isValid() ? 0 : 7; }
+
+    QVariant data(const QModelIndex& i, int ruolo) const override {
+        if (!i.isValid() || i.row() >= rowCount()) return {};
+        const int c = i.column();
+        if (ruolo == Qt::DisplayRole || ruolo == Qt::EditRole) return Testo(m_ordine[i.row()], c);
+        if (ruolo == Qt::TextAlignmentRole) {
+            if (c == 0 || (c >= 3 && c <= 5)) return int(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 6) return int(Qt::AlignCenter);
+        }
+        return {};
+    }
+
+    QVariant headerData(int sezione, Qt::Orientation o, int ruolo) const override {
+        if (o != Qt::Horizontal || sezione < 0 || sezione >= 7) return {};
+        if (ruolo == Qt::DisplayRole || ruolo == Qt::EditRole)
+            return QLatin1String(Colonne[sezione].intestazione);
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& i) const override {
+        return i.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+    }
+
+    // Stable on the present order, as a list sorting its items: equal rows keep their places.
+    void Ordina(int colonna, Qt::SortOrder verso) {
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        const QModelIndexList prima = persistentIndexList();
+        const std::vector<int> vecchio = prima.isEmpty() ? std::vector<int>() : m_ordine;
+        Permuta(colonna, verso);
+        if (!prima.isEmpty()) {
+            std::vector<int> riga(m_ordine.size());
+            for (size_t r = 0; r < m_ordine.size(); ++r)
+                riga[size_t(m_ordine[r])] = int(r);
+            QModelIndexList dopo;
+            dopo.reserve(prima.size());
+            for (const QModelIndex& i : prima)
+                dopo << index(riga[size_t(vecchio[size_t(i.row())])], i.column());
+            changePersistentIndexList(prima, dopo);
+        }
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     }
 
 private:
-    QStringList m_testi;
+    void Permuta(int colonna, Qt::SortOrder verso) {
+        switch (colonna) {
+        case 0:
+            OrdinaPer([this](int r) { return m_righe[r].quesito->IDGazzetta; }, verso);
+            break;
+        case 3:
+            OrdinaPer([this](int r) { return m_righe[r].visualizzate; }, verso);
+            break;
+        case 4:
+            OrdinaPer([this](int r) { return m_righe[r].esatte; }, verso);
+            break;
+        case 5:
+            OrdinaPer([this](int r) { return m_righe[r].sbagliate; }, verso);
+            break;
+        case 6:
+            OrdinaPer([this](int r) { return m_righe[r].errata; }, verso);
+            break;
+        default: {
+            const std::vector<QString>& chiavi = Chiavi(colonna);
+            OrdinaPer([&chiavi](int r) -> const QString& { return chiavi[size_t(r)]; }, verso);
+        }
+        }
+    }
+
+    QString Testo(int r, int c) const {
+        const cRiga& riga = m_righe[size_t(r)];
+        switch (c) {
+        case 0:
+            return seiCaratteri(riga.quesito->IDGazzetta);
+        case 1:
+            return riga.quesito->Argomento() ? riga.quesito->Argomento()->Descrizione : QString();
+        case 2:
+            return TestoSuUnaRiga(riga.quesito->VisualDescrizione());
+        case 3:
+            return seiCaratteri(riga.visualizzate);
+        case 4:
+            return seiCaratteri(riga.esatte);
+        case 5:
+            return seiCaratteri(riga.sbagliate);
+        default:
+            return riga.errata ? QStringLiteral("X") : QString();
+        }
+    }
+
+    // The keys of a text column for every row, those not made yet made now.
+    const std::vector<QString>& Chiavi(int colonna) {
+        Prepara(colonna, m_righe.size());
+        return m_chiavi[colonna == 1 ? 0 : 1];
+    }
+
+    // Up to quante more keys of the column; false when they were all made already.
+    bool Prepara(int colonna, size_t quante) {
+        std::vector<QString>& k = m_chiavi[colonna == 1 ? 0 : 1];
+        if (k.size() >= m_righe.size()) return false;
+        k.reserve(m_righe.size());
+        for (size_t r = k.size(); r < m_righe.size() && quante > 0; ++r, --quante) {
+            // Questions of one topic share its key: one fold, and equal keys compare at once.
+            if (colonna == 1 && r > 0 &&
+                m_righe[r].quesito->Argomento() == m_righe[r - 1].quesito->Argomento())
+                k.push_back(k[r - 1]);
+            else
+                k.push_back(ChiaveOrdine(Testo(int(r), colonna)));
+        }
+        return true;
+    }
+
+    template <class Chiave> void OrdinaPer(Chiave chiave, Qt::SortOrder verso) {
+        if (verso == Qt::AscendingOrder)
+            std::stable_sort(m_ordine.begin(), m_ordine.end(),
+                             [&chiave](int a, int b) { return chiave(a) < chiave(b); });
+        else
+            std::stable_sort(m_ordine.begin(), m_ordine.end(),
+                             [&chiave](int a, int b) { return chiave(b) < chiave(a); });
+    }
+
+    std::shared_ptr<cQuesiti> m_quesiti;
+    std::vector<cRiga> m_righe;
+    std::vector<int> m_ordine;        // shown row -> m_righe
+    std::vector<QString> m_chiavi[2]; // Argomento, Testo
+    QTimer m_preparazione;
 };
 
-void ordina(QTreeWidget* lista, int colonna, Qt::SortOrder verso) {
-    cRiga::colonnaOrdine = colonna;
-    lista->sortItems(colonna, verso);
-}
-
+namespace {
 QLabel* etichetta(QWidget* genitore, const char* nome, const QString& testo, int x, int y) {
     auto* l = new QLabel(testo, genitore);
     l->setObjectName(QLatin1String(nome));
@@ -109,16 +285,13 @@ frmStatistiche::frmStatistiche(QWidget* genitore) : QDialog(genitore) {
     p.setColor(QPalette::WindowText, QColor(128, 0, 128));
     label1->setPalette(p);
 
-    lvDomande = new QTreeWidget(this);
+    lvDomande = new QTreeView(this);
     lvDomande->setObjectName(QStringLiteral("lvDomande"));
     lvDomande->setGeometry(Px(90), Px(570), Px(9825), Px(5775));
     lvDomande->setRootIsDecorated(false);
     lvDomande->setUniformRowHeights(true);
-    lvDomande->setColumnCount(7);
-    QStringList intestazioni;
-    for (const auto& c : Colonne)
-        intestazioni << QLatin1String(c.intestazione);
-    lvDomande->setHeaderLabels(intestazioni);
+    m_righe = new cRighe(lvDomande);
+    lvDomande->setModel(m_righe);
     const double dpi = screen() ? screen()->logicalDotsPerInchX() : 96.0;
     for (int i = 0; i < 7; ++i)
         lvDomande->setColumnWidth(i, qRound(Colonne[i].larghezza / 2540.0 * dpi));
@@ -229,12 +402,10 @@ void frmStatistiche::Execute() {
         setWindowTitle(QStringLiteral("Statistiche dell'argomento:  ") + argomento->Descrizione);
     }
 
-    // One redraw and one sort for the whole list. The list never sorts by itself (that would also
-    // make the headers unclickable): the window sorts it on each header click and after each fill.
-    lvDomande->setUpdatesEnabled(false);
-    lvDomande->clear();
-    QList<QTreeWidgetItem*> righe;
-    righe.reserve(m_quesiti->Count());
+    // The list never sorts by itself (that would also make the headers unclickable): the window
+    // sorts it on each header click and after each fill.
+    std::vector<cRighe::cRiga> righe;
+    righe.reserve(size_t(m_quesiti->Count()));
     const cRecordBase::cLetturaBlocco lettura(*m_statistiche, m_banca->Quesiti()->Count());
     for (const auto& q : *m_quesiti) {
         if (q->Difficolta == 9) continue;
@@ -245,18 +416,9 @@ void frmStatistiche::Execute() {
             } catch (...) {
             }
         }
-        auto* riga = new cRiga(QStringList{
-            seiCaratteri(q->IDGazzetta), q->Argomento() ? q->Argomento()->Descrizione : QString(),
-            TestoSuUnaRiga(q->VisualDescrizione()), seiCaratteri(r.nVisualizzate), seiCaratteri(r.nEsatte),
-            seiCaratteri(r.nSbagliate), r.bnUltimoEsito == 2 ? QStringLiteral("X") : QString()});
-        for (int c : {0, 3, 4, 5})
-            riga->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        riga->setTextAlignment(6, Qt::AlignCenter);
-        righe << riga;
+        righe.push_back({q.get(), r.nVisualizzate, r.nEsatte, r.nSbagliate, r.bnUltimoEsito == 2});
     }
-    lvDomande->addTopLevelItems(righe);
-    if (m_ordinata) ordina(lvDomande, m_colonnaOrdine, m_verso);
-    lvDomande->setUpdatesEnabled(true);
+    m_righe->Imposta(m_quesiti, std::move(righe), m_ordinata ? m_colonnaOrdine : -1, m_verso);
 }
 
 void frmStatistiche::EsportaCsv() {
@@ -278,7 +440,7 @@ void frmStatistiche::ClicColonna(int colonna) {
         m_colonnaOrdine = colonna;
         m_ordinata = true;
     }
-    ordina(lvDomande, m_colonnaOrdine, m_verso);
+    m_righe->Ordina(m_colonnaOrdine, m_verso);
     lvDomande->header()->setSortIndicatorShown(true);
     lvDomande->header()->setSortIndicator(m_colonnaOrdine, m_verso);
 }

@@ -8,7 +8,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTreeWidget;
+class QTreeView;
 class cDocumento;
 class cQuesiti;
 class cRecordBase;
@@ -37,6 +37,7 @@ protected:
 private:
     void RiempiArgomenti();
     void Analizza(); // under the modal runner
+    class cRighe;
 
     bool m_primaAttivazione = true;
     bool m_riempimento = false;
@@ -49,6 +50,7 @@ private:
     std::shared_ptr<cQuesiti> m_quesiti;
 
     QComboBox* cbArgomenti;
-    QTreeWidget* lvDomande;
+    QTreeView* lvDomande;
+    cRighe* m_righe;
     QPushButton *cmdAzzeraRispErrate, *cmdAzzera, *cmdChiudi, *cmdEsportaCsv;
 };
