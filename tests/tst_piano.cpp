@@ -115,6 +115,13 @@ QList<double> uguali(int n, double p) {
 
 } // namespace
 
+// The exam tab is filled when first shown.
+void mostraEsame(frmProgressi& f) {
+    auto* schede = f.findChild<QTabWidget*>("tabProgressi");
+    for (int i = 0; i < schede->count(); ++i)
+        if (schede->tabText(i) == QLatin1String("E&same")) schede->setCurrentIndex(i);
+}
+
 class TestPiano : public QObject {
     Q_OBJECT
 
@@ -553,6 +560,7 @@ private slots:
         for (int i = 0; i < schede->count(); ++i)
             titoli << schede->tabText(i);
         QVERIFY(titoli.contains("E&same"));
+        mostraEsame(f);
         QCOMPARE(
             f.findChild<QLabel*>("lbEsame")->text(),
             QString("Esame del 30/01/2025, tra 10 giorni: 19 quesiti, si supera con 13,3 punti su 19,0. Il "
@@ -589,6 +597,7 @@ private slots:
 
         ModDataEsame::Scrivi("D", QDate());
         frmProgressi g;
+        mostraEsame(g);
         QCOMPARE(
             g.findChild<QLabel*>("lbEsameSenzaData")->text(),
             QString("Nessuna data d'esame in arrivo. Scegli il giorno dell'esame con \"Data dell'esame...\" "
@@ -637,6 +646,7 @@ private slots:
         QCOMPARE(previsti.value(id).massimo, 19.0);
 
         frmProgressi f;
+        mostraEsame(f);
         auto* confronto = f.findChild<QTableWidget*>("twEsameConfronto");
         QVERIFY(confronto);
         QCOMPARE(confronto->rowCount(), 1);

@@ -95,7 +95,14 @@ void frmProgressi::Costruisci() {
         tabProgressi->addTab(SchedaArgomenti(), QStringLiteral("&Argomenti"));
         tabProgressi->addTab(SchedaTempi(), QStringLiteral("&Tempi"));
         tabProgressi->addTab(SchedaRipasso(), QStringLiteral("&Ripasso"));
-        tabProgressi->addTab(ModSchedaEsame::Crea(), QStringLiteral("E&same"));
+        // The exam's figures load the bank and fold the history once more: only when the tab is first shown.
+        auto* esame = new QWidget;
+        auto* layoutEsame = new QVBoxLayout(esame);
+        layoutEsame->setContentsMargins(0, 0, 0, 0);
+        const int schedaEsame = tabProgressi->addTab(esame, QStringLiteral("E&same"));
+        connect(tabProgressi, &QTabWidget::currentChanged, esame, [=](int scheda) {
+            if (scheda == schedaEsame && layoutEsame->isEmpty()) layoutEsame->addWidget(ModSchedaEsame::Crea());
+        });
         QWidget* calendario = ModVistaCalendario::Scheda(cOrologio::Oggi());
         ModVistaCalendario::ImpostaEsame(calendario, ModDataEsame::Leggi(ModEsame::CodiceConcorso()));
         tabProgressi->addTab(calendario, QStringLiteral("Ca&lendario"));
